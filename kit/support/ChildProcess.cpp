@@ -234,7 +234,9 @@ ChildProcess::~ChildProcess()
     if (!exit_ || killTimer_->isActive())
         signalGroup(SIGKILL);
     if (keeper_ && exit_ && !exited) {
-        // What the program left running lives on with its keeper, until it ends or we do.
+        // What the program left running lives on with its keeper, until it
+        // ends or we do; the program, signalled no more, may now be reaped.
+        keeper_->release();
         reapInBackground(std::exchange(pidFd_, -1), std::shared_ptr<ProcessKeeper>(std::move(keeper_)));
         return;
     }
@@ -277,6 +279,8 @@ void ChildProcess::start()
         const int keeperEndNumber = firstInheritedDescriptor + static_cast<int>(spec_.inheritedDescriptors.size());
         spec_.inheritedDescriptors.push_back(keeper_->takeKeeperEnd());
         line = ProcessKeeper::commandLine(program, spec_.arguments, keeperEndNumber);
+        if (spec_.keeper)
+            line.front() = spec_.keeper->string();
         if (!spec_.onlyExecutables.empty())
             spec_.onlyExecutables.push_back(line.front());
     }
@@ -308,7 +312,7 @@ void ChildProcess::start()
         input.emplace();
 
     // The copies the child takes its fds 3, 4, … from; closed here after the spawn.
-    const std::vector<Descriptor> handed = copiesToHandOver(spec_.inheritedDescriptors);
+    std::vector<Descriptor> handed = copiesToHandOver(spec_.inheritedDescriptors);
     const ExecutionRule executionRule = spec_.onlyExecutables.empty()
         ? ExecutionRule() : ExecutionRule::allowing(spec_.onlyExecutables);
     SpawnPlan plan{
@@ -357,8 +361,12 @@ void ChildProcess::start()
         writes_->readReportsFrom(std::move(reports));
         writeTracing::follow(std::exchange(listener.fd, -1), writes_);
     }
-    if (keeper_)
+    if (keeper_) {
+        // The keeper alone holds its end now, so that its end, told or not, is seen.
+        handed.clear();
+        closeInheritedDescriptors();
         awaitKeeper();
+    }
 
     exitNotifier_ = new QSocketNotifier(pidFd_, QSocketNotifier::Read, this);
     connect(exitNotifier_, &QSocketNotifier::activated, this, &ChildProcess::onExited);
@@ -467,13 +475,20 @@ void ChildProcess::onPipeReadable(Pipe& pipe)
 
 void ChildProcess::awaitKeeper()
 {
-    const int error = keeper_->awaitStart();
+    const int error = keeper_->awaitStart(keeperStartLimit);
     if (error == 0)
         return;
-    reapWhenEnded(pidFd_); // the keeper ends as soon as it has told
+    // A keeper that told its failure ends at once; one that went silent, or
+    // closed its end without telling, is ended here (its program with it).
+    sendSignal(pidFd_, SIGKILL);
+    reapWhenEnded(pidFd_);
     closeDescriptor(pidFd_);
     keeper_.reset();
     writes_.reset();
+    if (error == EPIPE)
+        throw ProcessLaunchError::keeperEnded(spec_.executable);
+    if (error == ETIMEDOUT)
+        throw ProcessLaunchError::keeperSilent(spec_.executable, keeperStartLimit);
     throw ProcessLaunchError::fromSystem(spec_.executable, error);
 }
 
@@ -557,7 +572,11 @@ void ChildProcess::closeInheritedDescriptors()
 
 void ChildProcess::interrupt()
 {
-    if (isRunning())
+    if (!isRunning())
+        return;
+    if (keeper_)
+        keeper_->stop(defaultTerminationGrace);
+    else
         signalGroup(SIGINT);
 }
 

@@ -23,7 +23,7 @@
 //        QObject::connect(child, &ChildProcess::finished, [child](ProcessExit exit) { child->deleteLater(); });
 //        child->start();          // throws ProcessLaunchError; nothing is emitted then
 //        ...
-//        child->interrupt();      // SIGINT to the child's process group
+//        child->interrupt();      // SIGINT to the child's process group (and with a keeper, then its whole tree)
 //        child->terminate();      // SIGTERM to the group, SIGKILL to the group after the grace
 //        ProcessExit exit = co_await child->waitForFinished();
 //
@@ -111,6 +111,9 @@ struct ProcessSpec {
     /// until it ends by itself). The child leads a group of its own still,
     /// which `interrupt` and `terminate` reach.
     bool treeEndsWithUs = false;
+    /// The keeper started in front of the program with `treeEndsWithUs`;
+    /// absent: the resource bundle's (tests stand one in).
+    std::optional<std::filesystem::path> keeper{};
     /// The only programs (files, or folders of them) that the child and every
     /// process it starts may execute, held by the kernel where it can
     /// (`ExecutionRule`), and each exec named by its path (`ExecutionGuard`,
@@ -135,6 +138,9 @@ class ChildProcess : public QObject {
 public:
     static constexpr std::chrono::milliseconds defaultTerminationGrace{2000};
     static constexpr std::chrono::milliseconds defaultDrainLimit{2000};
+    /// How long `start()` waits, on the caller's thread, for a keeper to tell
+    /// that the program runs (it does within milliseconds).
+    static constexpr std::chrono::milliseconds keeperStartLimit{5000};
 
     explicit ChildProcess(ProcessSpec spec, QObject* parent = nullptr);
     ~ChildProcess() override;
@@ -160,6 +166,9 @@ public:
     std::shared_ptr<WriteTrace> writes() const { return writes_; }
 
     /// Sends SIGINT to the child's process group. Does nothing when not running.
+    /// With `treeEndsWithUs`, every process the child started, in whatever
+    /// group or session, is ended too once the child has ended, or together
+    /// with the child `defaultTerminationGrace` later.
     void interrupt();
     /// Sends SIGTERM to the child's process group and SIGKILL to the group when
     /// the child has not finished `grace` later. Does nothing when not running;

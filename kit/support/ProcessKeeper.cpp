@@ -1,7 +1,9 @@
 #include "kit/support/ProcessKeeper.hpp"
 
+#include "kit/core/io/KeeperMessage.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
@@ -14,20 +16,14 @@
 namespace zoetra {
 namespace {
 
-/// What the keeper tells (tools/ProcessKeeper.cpp).
-enum What : std::int32_t { started = 1, exited = 2 };
+using keeperMessage::Message;
 
-struct Message {
-    std::int32_t what = 0;
-    std::int32_t value = 0;
-};
-
-/// The next message; none once the keeper has ended, or (`wait` false) when none has come.
-std::optional<Message> receive(int socket, bool wait)
+/// The next message; none once the keeper has ended, or when none has come.
+std::optional<Message> receive(int socket)
 {
     Message message;
     for (;;) {
-        const ssize_t count = ::recv(socket, &message, sizeof message, wait ? 0 : MSG_DONTWAIT);
+        const ssize_t count = ::recv(socket, &message, sizeof message, MSG_DONTWAIT);
         if (count == sizeof message)
             return message;
         if (count < 0 && errno == EINTR)
@@ -65,27 +61,47 @@ std::vector<std::string> ProcessKeeper::commandLine(const std::filesystem::path&
 
 int ProcessKeeper::takeKeeperEnd() { return std::exchange(keeperEnd_, -1); }
 
-int ProcessKeeper::awaitStart()
+int ProcessKeeper::awaitStart(std::chrono::milliseconds bound)
 {
-    for (std::optional<Message> message; (message = receive(socket_, true));)
-        if (message->what == started)
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd wait{socket_, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return ETIMEDOUT;
+        const std::optional<Message> message = receive(socket_);
+        if (!message)
+            return EPIPE;
+        if (message->what == keeperMessage::started)
             return message->value;
-    return EPIPE;
+    }
 }
 
 std::optional<int> ProcessKeeper::toldExit()
 {
-    for (std::optional<Message> message; (message = receive(socket_, false));)
-        if (message->what == exited)
+    for (std::optional<Message> message; (message = receive(socket_));)
+        if (message->what == keeperMessage::exited)
             return message->value;
     return std::nullopt;
 }
 
-void ProcessKeeper::signal(int signal)
+void ProcessKeeper::send(std::int32_t what, std::int32_t value)
 {
-    const Message message{0, signal};
+    const Message message{what, value};
     while (::send(socket_, &message, sizeof message, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
     }
 }
+
+void ProcessKeeper::signal(int signal) { send(keeperMessage::signal, signal); }
+
+void ProcessKeeper::stop(std::chrono::milliseconds grace)
+{
+    send(keeperMessage::stop, static_cast<std::int32_t>(std::clamp<std::int64_t>(grace.count(), 0, INT32_MAX)));
+}
+
+void ProcessKeeper::release() { send(keeperMessage::release, 0); }
 
 } // namespace zoetra

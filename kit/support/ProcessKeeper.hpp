@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,9 +20,11 @@ namespace zoetra {
 ///     ProcessKeeper keeper;
 ///     arguments = keeper.commandLine(program, arguments, 3); // its socket as fd 3 of the keeper
 ///     … start the keeper with keeper.takeKeeperEnd() as its fd 3 …
-///     if (const int error = keeper.awaitStart()) … the program did not start …
-///     keeper.signal(SIGINT);                                  // to the program's group
+///     if (const int error = keeper.awaitStart(bound)) … the program did not start …
+///     keeper.signal(SIGTERM);                                 // to the program's group
+///     keeper.stop(grace);                                     // SIGINT, then the whole tree ends
 ///     if (auto status = keeper.toldExit()) …                  // the program's wait status
+///     keeper.release();                                       // no more signals: the program may be reaped
 class ProcessKeeper {
 public:
     /// Throws `std::system_error` when the system has no socket to spare.
@@ -37,9 +41,11 @@ public:
 
     /// The keeper's end of the socket, for the spawn to hand over; the caller closes it.
     int takeKeeperEnd();
-    /// Waits until the keeper has started the program: 0, or the errno value
-    /// that kept it from running (EPIPE: the keeper ended without telling).
-    int awaitStart();
+    /// Waits at most `bound` until the keeper has started the program: 0, or
+    /// the errno value that kept it from running (EPIPE: the keeper ended
+    /// without telling; ETIMEDOUT: it told nothing within the bound). Sees the
+    /// keeper's end only once every other copy of its end has been closed.
+    int awaitStart(std::chrono::milliseconds bound);
     /// This side's end, readable when the keeper tells something or ends.
     int descriptor() const { return socket_; }
     /// The program's wait status once the keeper has told it; none yet, or
@@ -48,8 +54,19 @@ public:
     /// Has the keeper send `signal` to the program's process group. Does
     /// nothing once the keeper has ended.
     void signal(int signal);
+    /// Has the keeper interrupt the program's group (SIGINT), then end every
+    /// process of the tree, in whatever group or session, once the program
+    /// has ended or `grace` has passed.
+    void stop(std::chrono::milliseconds grace);
+    /// Tells the keeper that the program will be signalled no more: until
+    /// then the ended program stays unreaped, so that its process and group
+    /// ids are not given to another process. The keeper then ends once what
+    /// the program left running has ended.
+    void release();
 
 private:
+    void send(std::int32_t what, std::int32_t value);
+
     int socket_ = -1;
     int keeperEnd_ = -1;
 };

@@ -28,4 +28,17 @@ ProcessLaunchError ProcessLaunchError::argumentTooLong(const std::filesystem::pa
             E2BIG};
 }
 
+ProcessLaunchError ProcessLaunchError::keeperEnded(const std::filesystem::path& executable)
+{
+    return {prefix(executable) + "its process keeper ended before starting it", EPIPE};
+}
+
+ProcessLaunchError ProcessLaunchError::keeperSilent(const std::filesystem::path& executable,
+                                                    std::chrono::milliseconds limit)
+{
+    return {prefix(executable) + "its process keeper did not start it within "
+                + numbers::integer(static_cast<long long>(limit.count() / 1000)) + " seconds",
+            ETIMEDOUT};
+}
+
 } // namespace zoetra

@@ -2,6 +2,7 @@
 
 #include "kit/core/Error.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 
@@ -21,6 +22,13 @@ public:
 
     /// One argument or environment entry is longer than a program may receive.
     static ProcessLaunchError argumentTooLong(const std::filesystem::path& executable, std::size_t length);
+
+    /// The keeper started in front of the program ended before it told
+    /// whether the program runs.
+    static ProcessLaunchError keeperEnded(const std::filesystem::path& executable);
+
+    /// The keeper started in front of the program told nothing within `limit`.
+    static ProcessLaunchError keeperSilent(const std::filesystem::path& executable, std::chrono::milliseconds limit);
 
     int errorNumber() const noexcept { return errorNumber_; }
 

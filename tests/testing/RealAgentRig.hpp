@@ -126,6 +126,21 @@ public:
     /// Every argument of every run of the program, one per line.
     std::string commandLines() const { return readFile(home_.path() / "arguments.log"); }
 
+    /// The model's call of the program's own shell tool, running `command`
+    /// for at most ten minutes.
+    ScriptedStep shellCall(const std::string& command) const
+    {
+        switch (program_) {
+        case AgentProgram::claudeCode:
+            return ScriptedStep::call("Bash", JSONValue::object({{"command", command}, {"description", "Run"}, {"timeout", 600000}}));
+        case AgentProgram::codex:
+            return ScriptedStep::call("exec_command", JSONValue::object({{"cmd", command}, {"yield_time_ms", 600000}}));
+        case AgentProgram::openCode:
+            break;
+        }
+        return ScriptedStep::call("bash", JSONValue::object({{"command", command}, {"description", "Run"}, {"timeout", 600000}}));
+    }
+
     ProjectFixture project;
     ScriptedModelService service;
     InMemorySettingsStore settings;

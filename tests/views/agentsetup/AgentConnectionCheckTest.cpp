@@ -7,6 +7,7 @@
 #include "kit/support/TaskSleep.hpp"
 
 #include "testing/Files.hpp"
+#include "testing/PidNamespaces.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/VirtualTimerSource.hpp"
 #include "testing/WaitUntil.hpp"
@@ -190,12 +191,16 @@ TEST_F(ConnectionCheckWithScripts, anAgentThatNeverEndsIsStoppedWithItsGroupAtTw
     // The agent ignores interrupts and leaves a child of its own running. It
     // writes its pid with the shell's own echo: a program run for it (mv)
     // would be a third member of the group for a moment.
+    // Its pid is its process id namespace's, where the keeper gives it one of its own.
     const auto pidFile = tools.path() / "pid";
-    const auto outcome = start(agent("trap '' INT\nsleep 600 &\necho $$ > \"" + pidFile.string() + "\"\nwait"));
+    const auto namespaceFile = tools.path() / "ns";
+    const auto outcome = start(agent(test::namingPidNamespace(namespaceFile) + "\ntrap '' INT\nsleep 600 &\necho $$ > \""
+                                     + pidFile.string() + "\"\nwait"));
     ASSERT_TRUE(test::waitUntil([&] {
         return std::filesystem::exists(pidFile) && test::readFile(pidFile).ends_with('\n');
     }));
-    const pid_t group = std::stoi(test::readFile(pidFile));
+    const pid_t group = test::pidSeenHere(test::pidNamespaceNamedIn(namespaceFile), std::stoi(test::readFile(pidFile)));
+    ASSERT_NE(group, 0);
 
     timers->advance(Check::timeLimit - 1ms);
     test::VirtualTimerSource::settle();
