@@ -80,14 +80,16 @@ void AppModel::open(std::filesystem::path root, bool remember)
         return;
     }
     std::optional<OpenProject::Documents> loaded;
+    std::vector<std::string> notesLeftAlone;
     try {
         loaded = OpenProject::Documents::load(root);
-        services_.projects.installGuides(root);
+        notesLeftAlone = services_.projects.installGuides(root);
     } catch (const std::exception& error) {
         openProject().reportLoadFailure(error.what());
         return;
     }
     replaceSession();
+    notices_.showNotesLeftAlone(notesLeftAlone);
     try {
         toolHost_->install(root);
     } catch (const std::exception& error) {
