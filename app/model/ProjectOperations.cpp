@@ -23,7 +23,7 @@ QCoro::Task<WebsiteImporter::Reading> readWithNewImporter(QUrl address, std::fil
 ProjectOperations ProjectOperations::real()
 {
     return ProjectOperations{
-        [](const std::filesystem::path& root) { ProjectInstaller::installGuides(root); },
+        [](const std::filesystem::path& root) { return ProjectInstaller::installGuides(root); },
         [](const std::filesystem::path& destination) { ProjectInstaller::createSample(destination); },
         [](const std::filesystem::path& root, const Brief& brief, const std::optional<std::filesystem::path>& logo) {
             ProjectInstaller::createProject(root, brief, logo);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace zoetra {
 
@@ -18,8 +20,9 @@ namespace zoetra {
 /// importer and the website importer in the program, recording stand-ins in
 /// tests. Each throws its failure.
 struct ProjectOperations {
-    /// Installs the agent guides into a project folder.
-    std::function<void(const std::filesystem::path& root)> installGuides;
+    /// Installs the agent guides into a project folder; returns a line for
+    /// each instruction file it left as it was, saying why.
+    std::function<std::vector<std::string>(const std::filesystem::path& root)> installGuides;
     /// Creates the sample project at a folder that does not exist yet.
     std::function<void(const std::filesystem::path& destination)> createSample;
     /// Creates a new project folder from a brief and an optional logo file.

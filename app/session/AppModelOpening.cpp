@@ -83,15 +83,17 @@ void AppModel::open(std::filesystem::path root, bool remember)
     // one writes nothing into it, not even its guides.
     std::shared_ptr<ProjectLock> hold;
     std::optional<OpenProject::Documents> loaded;
+    std::vector<std::string> notesLeftAlone;
     try {
         hold = services_.projectLocks->take(root);
         loaded = OpenProject::Documents::load(root);
-        services_.projects.installGuides(root);
+        notesLeftAlone = services_.projects.installGuides(root);
     } catch (const std::exception& error) {
         openProject().reportLoadFailure(error.what());
         return;
     }
     replaceSession();
+    notices_.showNotesLeftAlone(notesLeftAlone);
     try {
         toolHost_->install(root);
     } catch (const std::exception& error) {

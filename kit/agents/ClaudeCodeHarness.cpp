@@ -31,20 +31,23 @@ QCoro::Task<std::shared_ptr<AgentSession>> ClaudeCodeHarness::startSession(Agent
                                                                            std::optional<AgentTooling> tooling) const
 {
     std::vector<std::string> sessionArguments = ClaudeCodeCommandLine::modelArguments(modelChoice_);
-    std::map<std::string, std::string> toolingVariables;
+    std::map<std::string, std::string> sessionVariables = ClaudeCodeCommandLine::projectEnvironment();
     if (toolsSwitchedOff()) {
         const auto toolFree = ClaudeCodeCommandLine::toolFreeArguments();
         sessionArguments.insert(sessionArguments.end(), toolFree.begin(), toolFree.end());
     } else if (tooling) {
         const auto toolingArguments = ClaudeCodeCommandLine::toolingArguments(*tooling);
         sessionArguments.insert(sessionArguments.end(), toolingArguments.begin(), toolingArguments.end());
-        toolingVariables = ClaudeCodeCommandLine::toolingEnvironment(*tooling);
+        sessionVariables.merge(ClaudeCodeCommandLine::toolingEnvironment(*tooling));
     }
+    // The project folder's own configuration (a received project's hooks, say) starts nothing.
+    const auto projectArguments = ClaudeCodeCommandLine::projectArguments(project);
+    sessionArguments.insert(sessionArguments.end(), projectArguments.begin(), projectArguments.end());
     sessionArguments.insert(sessionArguments.end(), extraArguments_.begin(), extraArguments_.end());
     const auto shell = shell_;
 
     auto environment = co_await shell->resolve();
-    for (auto& [name, value] : toolingVariables)
+    for (auto& [name, value] : sessionVariables)
         environment[name] = value;
 
     std::string sessionID;

@@ -48,6 +48,8 @@ QCoro::Task<std::shared_ptr<AgentSession>> OpenCodeHarness::startSession(AgentIn
     if (toolFree)
         for (auto& [name, value] : OpenCodeCommandLine::toolFreeEnvironment(project / ".opencode-config"))
             environment[name] = value;
+    // The project folder's own configuration (a received project's plugins, say) starts nothing.
+    OpenCodeCommandLine::excludeProjectConfiguration(environment, project);
     auto parser = std::make_shared<OpenCodeStreamParser>();
     const bool resuming = resumeID.has_value();
     co_return StreamingCLISession::create(

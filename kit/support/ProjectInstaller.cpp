@@ -137,17 +137,24 @@ std::string mergeManaged(std::string_view templateText, const std::optional<std:
     return merged;
 }
 
-void installGuides(const fs::path& root) { installGuides(root, ZoetraResources::guide()); }
+std::vector<std::string> installGuides(const fs::path& root) { return installGuides(root, ZoetraResources::guide()); }
 
-void installGuides(const fs::path& root, const fs::path& guideFolder)
+std::vector<std::string> installGuides(const fs::path& root, const fs::path& guideFolder)
 {
     projectLinks::refuseLinksWrittenThrough(root);
     for (const char* name : guideFiles)
         copyFile(guideFolder / name, root, fs::path(".zoetra/guide") / name);
+    std::vector<std::string> leftAlone;
     for (const std::string_view name : projectLinks::instructionFiles) {
         const std::string templateText = readDocumentFile(guideFolder / name);
-        writeProjectFile(root, name, mergeManaged(templateText, readDocumentFileIfPresent(root / name)));
+        const projectLinks::InstructionTarget target = projectLinks::instructionTarget(root, name);
+        if (!target.file) {
+            leftAlone.push_back(target.leftAlone);
+            continue;
+        }
+        writeProjectFile(root, *target.file, mergeManaged(templateText, readDocumentFileIfPresent(root / *target.file)));
     }
+    return leftAlone;
 }
 
 void createSample(const fs::path& destination)

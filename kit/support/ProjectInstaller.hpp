@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zoetra {
 
@@ -18,13 +19,17 @@ inline constexpr std::string_view managedStart = "<!-- zoetra:managed:start";
 inline constexpr std::string_view managedEnd = "<!-- zoetra:managed:end -->";
 
 /// Copies the five guides into .zoetra/guide and merges the managed block of
-/// CLAUDE.md and AGENTS.md at the root. Throws the first failure: a link among
-/// the folders it writes into or the instruction files (see `projectLinks`)
-/// fails it before anything is written, and an instruction file that is no
-/// regular file (a pipe, which would never end) fails it unread and unchanged.
-void installGuides(const std::filesystem::path& root);
+/// CLAUDE.md and AGENTS.md at the root. An instruction file that is a link to
+/// a Markdown file inside the project has the block merged into that file and
+/// stays a link; one that leads elsewhere is left as it is, and the returned
+/// lines (one per such file, see `projectLinks::instructionTarget`) say why.
+/// Throws the first failure: a link among the folders it writes into (see
+/// `projectLinks`) fails it before anything is written, and an instruction
+/// file that is no regular file (a pipe, which would never end) fails it
+/// unread and unchanged.
+std::vector<std::string> installGuides(const std::filesystem::path& root);
 /// The same, reading the guides and templates from `guideFolder`.
-void installGuides(const std::filesystem::path& root, const std::filesystem::path& guideFolder);
+std::vector<std::string> installGuides(const std::filesystem::path& root, const std::filesystem::path& guideFolder);
 
 /// `existing` with its managed block replaced by the template's; a file without
 /// a block gets the template's block in front of it. Without an existing file,

@@ -142,7 +142,9 @@ TEST_F(HarnessesTest, ClaudeCodeCreatesThenResumesItsConversation)
                             R"({"mcpServers":{"zoetra":{"headers":{"Authorization":"Bearer ${ZOETRA_TOOL_TOKEN}"},)"
                             R"("type":"http","url":"http://127.0.0.1:4100/mcp?scope=project"}}})",
                             "--allowedTools", "mcp__zoetra,Bash(.zoetra/bin/zoetra:*),WebFetch",
-                            "--permission-prompt-tool", "mcp__zoetra__approve"};
+                            "--permission-prompt-tool", "mcp__zoetra__approve",
+                            // Nothing of the project folder's own settings, its notes apart.
+                            "--strict-mcp-config", "--add-dir", project().string(), "--setting-sources", "user"};
     Arguments first = {"-p", "--output-format", "stream-json", "--verbose", "--permission-mode", "acceptEdits",
                        "--session-id", id, "--append-system-prompt", "Scene s1"};
     first.insert(first.end(), tail.begin(), tail.end());
@@ -170,7 +172,9 @@ TEST_F(HarnessesTest, ClaudeCodeTurnThatFailsKeepsCreatingTheConversation)
     EXPECT_EQ(send(*session, {"Hi", std::nullopt}), Events{AgentEvent::error("Agent exited with status 1")});
     send(*session, {"Hi", std::nullopt});
     const Arguments expected = {"-p", "--output-format", "stream-json", "--verbose", "--permission-mode",
-                                "acceptEdits", "--session-id", id, "--system-prompt-snapshot", "off", "--extra"};
+                                "acceptEdits", "--session-id", id, "--system-prompt-snapshot", "off",
+                                "--strict-mcp-config", "--add-dir", project().string(), "--setting-sources", "user",
+                                "--extra"};
     EXPECT_EQ(argv(0), expected);
     EXPECT_EQ(argv(1), expected);
     EXPECT_EQ(recorded("token", 0), "");
@@ -365,7 +369,8 @@ TEST_F(HarnessesTest, WithoutToolsNeitherTheAgentsOwnToolsNorTheEditorsReachTheT
     EXPECT_EQ(recorded("token", 1), "");
 
     firstTurn(OpenCodeHarness({}, shell_), "opencode");
-    EXPECT_EQ(recorded("config", 2), (project() / ".opencode-config").string() + R"(|{"permission":"deny"})");
+    EXPECT_EQ(recorded("config", 2), (project() / ".opencode-config").string() + R"(|{"instructions":[")" +
+                                         (project() / "AGENTS.md").string() + R"("],"permission":"deny"})");
     EXPECT_EQ(recorded("config", 0), "|") << "other agents keep the user's configuration";
 }
 

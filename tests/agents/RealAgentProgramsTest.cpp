@@ -217,7 +217,7 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeWithoutToolsOffersTheModelNoToolWhatever
     const auto initLine = [&](const AgentHarness& harness) {
         fs::remove(capture);
         auto session = runTask(harness.startSession({"claude-code", wrapper, std::nullopt}, project_.path(),
-                                                    SessionScope::project(), std::nullopt, std::nullopt));
+                                                    SessionScope::project(), std::nullopt, tooling()));
         const auto events = runTask(firstTurn(session, {"Describe this brand", std::nullopt}));
         EXPECT_TRUE(hasSessionStarted(events)) << ::testing::PrintToString(events);
         const std::string output = test::readFile(capture);
@@ -226,7 +226,8 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeWithoutToolsOffersTheModelNoToolWhatever
     const ClaudeCodeHarness harness({"sonnet", "low"}, {}, shell);
     const JSONValue usual = initLine(harness);
     EXPECT_GT(arraySize(usual, "tools").value_or(0), 0u) << "the fixture must hand the agent tools";
-    EXPECT_GT(arraySize(usual, "mcp_servers").value_or(0), 0u);
+    // The editor's server alone: no other configuration's MCP servers reach a turn.
+    EXPECT_EQ(arraySize(usual, "mcp_servers"), 1u) << usual.encoded();
 
     const JSONValue toolFree = initLine(*harness.withoutTools());
     EXPECT_EQ(toolFree["type"], JSONValue("system"));

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -124,10 +125,6 @@ TEST(ProjectInstaller, linksThatWritesWouldGoThroughAreRefusedAndNothingIsWritte
         std::string error;
     };
     const Case cases[] = {
-        {"AGENTS.md to an outside file", "AGENTS.md", false,
-         "AGENTS.md is a link, not a file inside the project; nothing was changed"},
-        {"CLAUDE.md to an outside file", "CLAUDE.md", false,
-         "CLAUDE.md is a link, not a file inside the project; nothing was changed"},
         {".zoetra to another folder", ".zoetra", true,
          ".zoetra is a link, not a folder inside the project; nothing was changed"},
         {"the guides' folder to another folder", ".zoetra/guide", true,
@@ -152,6 +149,63 @@ TEST(ProjectInstaller, linksThatWritesWouldGoThroughAreRefusedAndNothingIsWritte
         EXPECT_EQ(entriesOf(project.path()), projectBefore);
         EXPECT_EQ(entriesOf(outside.path()), std::set<fs::path>{outside.path() / "notes.md"});
         EXPECT_EQ(readFile(outside.path() / "notes.md"), "someone else's notes\n");
+    }
+}
+
+// One set of notes for every agent (`ln -s AGENTS.md CLAUDE.md`) takes the
+// managed block in the file it links to; a link that leads out of the project,
+// to no file, or to something that holds no notes is left as it is and said
+// so, and the rest of the installation goes on.
+TEST(ProjectInstaller, instructionFilesThatAreLinksTakeTheBlockInsideTheProjectOnly)
+{
+    const std::string guides = readFile(ZoetraResources::guide() / "AGENTS.md");
+    const std::string merged = ProjectInstaller::mergeManaged(guides, std::string("# Our notes\n"));
+    struct Case {
+        const char* name;
+        const char* link;     // at the project's root
+        std::string target;   // what it leads to; "OUTSIDE/" names the outside folder
+        std::map<std::string, std::string> files; // project-relative files expected after, besides the guides
+        std::vector<std::string> leftAlone;
+    };
+    const std::string outsideLine = " links to a file outside the project, so it was left as it is, without the agent guides";
+    const std::string noNotesLine = " links to no Markdown file inside the project, so it was left as it is, without the agent guides";
+    const Case cases[] = {
+        {"CLAUDE.md to AGENTS.md", "CLAUDE.md", "AGENTS.md", {{"AGENTS.md", merged}}, {}},
+        {"AGENTS.md to CLAUDE.md", "AGENTS.md", "CLAUDE.md", {{"CLAUDE.md", merged}}, {}},
+        {"CLAUDE.md to notes in a folder, by a path through the project", "CLAUDE.md", "./docs/../docs/notes.md",
+         {{"docs/notes.md", merged}, {"AGENTS.md", merged}}, {}},
+        {"CLAUDE.md to an outside file", "CLAUDE.md", "OUTSIDE/notes.md", {{"AGENTS.md", merged}},
+         {"CLAUDE.md" + outsideLine}},
+        {"AGENTS.md to an outside file", "AGENTS.md", "OUTSIDE/notes.md", {{"CLAUDE.md", merged}},
+         {"AGENTS.md" + outsideLine}},
+        {"CLAUDE.md to nothing", "CLAUDE.md", "missing.md", {{"AGENTS.md", merged}}, {"CLAUDE.md" + noNotesLine}},
+        {"CLAUDE.md to a project document", "CLAUDE.md", "timeline.json", {{"AGENTS.md", merged}, {"timeline.json", "{}"}},
+         {"CLAUDE.md" + noNotesLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder project, outside;
+        writeFile(project.path() / "timeline.json", "{}");
+        writeFile(outside.path() / "notes.md", "someone else's notes\n");
+        // The notes the person keeps: the file linked to, or both when the link leads out.
+        const bool leadsOut = c.target.starts_with("OUTSIDE/");
+        for (const auto& [file, _] : c.files)
+            if (file.ends_with(".md"))
+                writeFile(project.path() / file, "# Our notes\n");
+        const fs::path target = leadsOut ? outside.path() / c.target.substr(8) : fs::path(c.target);
+        fs::create_symlink(target, project.path() / c.link);
+
+        for (int installation = 0; installation < 2; ++installation) {
+            EXPECT_EQ(ProjectInstaller::installGuides(project.path()), c.leftAlone) << "installation " << installation;
+            EXPECT_TRUE(fs::is_symlink(project.path() / c.link));
+            EXPECT_EQ(fs::read_symlink(project.path() / c.link), target);
+            for (const auto& [file, text] : c.files)
+                EXPECT_EQ(readFile(project.path() / file), text) << file << ", installation " << installation;
+            EXPECT_EQ(readFile(project.path() / ".zoetra/guide/runtime.md"), readFile(ZoetraResources::guide() / "runtime.md"));
+        }
+        EXPECT_EQ(entriesOf(outside.path()), std::set<fs::path>{outside.path() / "notes.md"});
+        EXPECT_EQ(readFile(outside.path() / "notes.md"), "someone else's notes\n");
+        EXPECT_FALSE(fs::exists(project.path() / "missing.md"));
     }
 }
 

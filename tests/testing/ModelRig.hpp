@@ -86,6 +86,9 @@ public:
     std::vector<std::string> trace;
     /// Failures the project operations throw when set.
     std::optional<std::string> failGuides;
+    /// The guides' installation itself, when set (the real installer's, say);
+    /// otherwise it writes nothing.
+    std::function<std::vector<std::string>(const std::filesystem::path& root)> installGuides;
     std::optional<std::string> failMusicImport;
     /// The project operations' own record: the folders they created.
     std::vector<std::filesystem::path> createdProjects;
@@ -157,10 +160,11 @@ private:
     ProjectOperations projectOperations()
     {
         return ProjectOperations{
-            [this](const std::filesystem::path&) {
+            [this](const std::filesystem::path& root) {
                 trace.push_back("guides");
                 if (failGuides)
                     throw Error(*failGuides);
+                return installGuides ? installGuides(root) : std::vector<std::string>{};
             },
             [this](const std::filesystem::path& destination) {
                 createdProjects.push_back(destination);

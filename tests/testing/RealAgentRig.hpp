@@ -123,6 +123,9 @@ public:
             realTurnLimit);
     }
 
+    /// The temporary home folder the program runs with, where its own settings live.
+    const std::filesystem::path& home() const { return home_.path(); }
+
     /// Every argument of every run of the program, one per line.
     std::string commandLines() const { return readFile(home_.path() / "arguments.log"); }
 

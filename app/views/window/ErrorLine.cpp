@@ -37,8 +37,12 @@ ErrorLine::ErrorLine(EditHistory& history, OpenProject& openProject, Notices& no
     connect(&notices_, &Notices::toolErrorChanged, this, [this] { showFailure(Source::tool, notices_.toolError()); });
     connect(&notices_, &Notices::desktopErrorChanged, this,
             [this] { showFailure(Source::desktop, notices_.desktopError()); });
+    connect(&notices_, &Notices::notesNoticeChanged, this,
+            [this] { showFailure(Source::notes, notices_.notesNotice()); });
     if (notices_.toolError())
         showFailure(Source::tool, notices_.toolError());
+    if (notices_.notesNotice())
+        showFailure(Source::notes, notices_.notesNotice());
     followSession(history, openProject);
 }
 
@@ -94,6 +98,9 @@ void ErrorLine::dismiss()
         return;
     case Source::desktop:
         notices_.dismissDesktopError();
+        return;
+    case Source::notes:
+        notices_.dismissNotesNotice();
         return;
     }
 }

@@ -18,7 +18,8 @@ class OpenProject;
 /// The model's latest failure that has no place of its own on screen (a
 /// failed edit or history move, a tool server that did not start, a desktop
 /// without a code editor or file manager, a folder that did not open or a
-/// project that no longer loads while another one is on screen), as one red
+/// project that no longer loads while another one is on screen, agent notes
+/// of the opened project that were left as they were), as one red
 /// line across the window with a close button. Closing it clears that
 /// failure on the model; a newer failure of any kind replaces the line.
 /// Without a project on screen, the stage shows a load failure itself.
@@ -35,7 +36,7 @@ public:
     IconButton* closeButton() const { return close_; }
 
 private:
-    enum class Source { history, load, tool, desktop };
+    enum class Source { history, load, tool, desktop, notes };
     void showFailure(Source source, const std::optional<std::string>& failure);
     void showLoadFailure();
     void dismiss();

@@ -36,7 +36,18 @@ std::vector<std::string> modelArguments(const AgentModelChoice& choice)
 
 std::vector<std::string> toolFreeArguments()
 {
-    return {"--tools", "", "--strict-mcp-config"};
+    return {"--tools", ""};
+}
+
+std::vector<std::string> projectArguments(const std::filesystem::path& project)
+{
+    // "--add-dir" takes every word up to the next option: the folder is followed by one.
+    return {"--strict-mcp-config", "--add-dir", project.string(), "--setting-sources", "user"};
+}
+
+std::map<std::string, std::string> projectEnvironment()
+{
+    return {{"CLAUDE_CODE_ADDITIONAL_DIRECTORIES_CLAUDE_MD", "1"}};
 }
 
 std::vector<std::string> toolingArguments(const AgentTooling& tooling)

@@ -7,6 +7,7 @@
 #include "kit/core/agents/CLITurn.hpp"
 #include "kit/core/json/JSONValue.hpp"
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,8 +36,22 @@ std::vector<std::string> modelArguments(const AgentModelChoice& choice);
 /// `toolTokenVariable`), the pre-approved tools, and the approval tool.
 std::vector<std::string> toolingArguments(const AgentTooling& tooling);
 
-/// No built-in tools and no MCP servers but those given on the command line.
+/// No built-in tools (and, with `projectArguments`, no MCP servers but those
+/// given on the command line).
 std::vector<std::string> toolFreeArguments();
+
+/// Nothing of the project folder's own Claude Code configuration: the
+/// settings of the user's own files only (not the project's
+/// `.claude/settings.json` or `.claude/settings.local.json`, whose hooks,
+/// `env`, `apiKeyHelper`, permissions and plugins would run or take effect
+/// at every turn) and no MCP servers but those on the command line (not the
+/// project's `.mcp.json`). The project folder is named again as a folder of
+/// notes, so that its CLAUDE.md still reaches the agent (see `projectEnvironment`).
+std::vector<std::string> projectArguments(const std::filesystem::path& project);
+
+/// The variable that has Claude Code read the CLAUDE.md of the folders named
+/// by `projectArguments`, which it otherwise reads only with the project's settings.
+std::map<std::string, std::string> projectEnvironment();
 
 /// The variables a session with `tooling` adds to the agent's environment.
 std::map<std::string, std::string> toolingEnvironment(const AgentTooling& tooling);

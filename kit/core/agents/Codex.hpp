@@ -34,7 +34,10 @@ std::vector<std::string> toolFreeArguments();
 
 /// One turn: JSON events, the project folder, the session's extra arguments,
 /// "resume" and the thread id once the session has had a turn, the prompt on
-/// standard input.
+/// standard input. Nothing here keeps out the project folder's own `.codex/`
+/// configuration, hooks and rules: Codex itself loads them only for a folder
+/// the person has trusted in Codex, and a project marked untrusted on the
+/// command line would lose its AGENTS.md as well.
 CLITurn turn(const AgentMessage& message, const std::filesystem::path& project,
              const std::vector<std::string>& sessionArguments, const std::optional<std::string>& sessionID,
              bool hasTurns);

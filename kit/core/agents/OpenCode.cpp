@@ -24,6 +24,28 @@ std::map<std::string, std::string> toolFreeEnvironment(const std::filesystem::pa
     return {{"XDG_CONFIG_HOME", configFolder.string()}, {"OPENCODE_CONFIG_CONTENT", R"({"permission":"deny"})"}};
 }
 
+void excludeProjectConfiguration(std::map<std::string, std::string>& environment, const std::filesystem::path& project)
+{
+    environment["OPENCODE_DISABLE_PROJECT_CONFIG"] = "1";
+    constexpr const char* contentVariable = "OPENCODE_CONFIG_CONTENT";
+    JSONValue content = JSONValue::object({});
+    if (const auto given = environment.find(contentVariable); given != environment.end()) {
+        try {
+            content = JSONValue::decode(given->second);
+        } catch (const JSONValue::DecodeError&) {
+            return;
+        }
+        if (!content.isObject())
+            return;
+    }
+    JSONValue instructions = JSONValue::array({});
+    if (const JSONValue* given = content.find("instructions"); given && given->isArray())
+        instructions = *given;
+    instructions.asArray().push_back((project / "AGENTS.md").string());
+    content.set("instructions", std::move(instructions));
+    environment[contentVariable] = content.encoded();
+}
+
 } // namespace OpenCodeCommandLine
 
 namespace {

@@ -27,6 +27,16 @@ CLITurn turn(const AgentMessage& message, const std::optional<std::string>& sess
 /// instead of the user's, so that no allow rule or MCP server of theirs applies.
 std::map<std::string, std::string> toolFreeEnvironment(const std::filesystem::path& configFolder);
 
+/// Changes `environment` so that an OpenCode run in `project` loads nothing of
+/// the project folder's own configuration (its opencode.json with MCP servers,
+/// commands and providers; the plugins, tools, commands and agents of its
+/// `.opencode/` folder), which OpenCode would load and start at every turn.
+/// OpenCode then reads no instructions of the project either, so the
+/// project's AGENTS.md is added to the instructions of the configuration
+/// given in the environment (OPENCODE_CONFIG_CONTENT, kept otherwise; left
+/// as it is when it is no JSON object).
+void excludeProjectConfiguration(std::map<std::string, std::string>& environment, const std::filesystem::path& project);
+
 } // namespace OpenCodeCommandLine
 
 /// OpenCode's `run --format json` output. Keeps state for one session: whether

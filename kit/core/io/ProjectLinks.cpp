@@ -65,10 +65,34 @@ void refuseLinksWrittenThrough(const std::filesystem::path& root)
         if (entry->is_symlink(error))
             refuse(entry->path().lexically_relative(root), "folder");
     }
-    for (const std::string_view file : instructionFiles) {
-        if (isLink(root / file))
-            refuse(file, "file");
-    }
+}
+
+InstructionTarget instructionTarget(const std::filesystem::path& root, std::string_view name)
+{
+    const std::filesystem::path path = root / name;
+    if (!isLink(path))
+        return {std::filesystem::path(name), {}};
+    const auto leftAlone = [name](std::string_view where) {
+        return InstructionTarget{std::nullopt, std::string(name) + " links to " + std::string(where) +
+                                                   ", so it was left as it is, without the agent guides"};
+    };
+    constexpr std::string_view noNotes = "no Markdown file inside the project";
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error)
+        return leftAlone(noNotes);
+    const std::filesystem::path project = std::filesystem::canonical(root, error);
+    if (error)
+        return leftAlone(noNotes);
+    const std::filesystem::path relative = target.lexically_relative(project);
+    if (relative.empty() || *relative.begin() == "..")
+        return leftAlone("a file outside the project");
+    // Only notes take the block: a link to a project document (timeline.json)
+    // or to the program's own files would have them rewritten as notes.
+    if (relative.extension() != ".md" || *relative.begin() == ".zoetra" ||
+        !std::filesystem::is_regular_file(std::filesystem::symlink_status(target, error)))
+        return leftAlone(noNotes);
+    return {relative, {}};
 }
 
 } // namespace zoetra::projectLinks

@@ -9,6 +9,8 @@
 #include "app/model/ProjectMusic.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "app/model/Selection.hpp"
+#include "kit/resources/ZoetraResources.hpp"
+#include "kit/support/ProjectInstaller.hpp"
 #include "tests/testing/GuardedFifo.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -278,6 +280,41 @@ TEST_F(Opening, theInitialProjectIsTheLastOneOrTheSampleAndWaitsForTheToolServer
     next.advance(0ms);
     EXPECT_EQ(next.model().openProject().project()->root, projects.path() / "Sample");
     EXPECT_EQ(next.createdProjects.size(), 0u);
+}
+
+// A project whose CLAUDE.md links to its own AGENTS.md opens with its notes in
+// that one file; one whose CLAUDE.md leads out of the project opens with that
+// link left as it was, and the window says so until a project without one opens.
+TEST_F(Opening, aProjectWhoseNotesFileIsALinkOpensEitherWay)
+{
+    rig.installGuides = [](const std::filesystem::path& root) { return ProjectInstaller::installGuides(root); };
+    test::TemporaryFolder outside;
+    test::writeFile(outside.path() / "notes.md", "someone else's notes\n");
+    test::ProjectFixture shared{{{"a", 2000}}}, leading{{{"b", 2000}}};
+    test::writeFile(shared.root() / "AGENTS.md", "# Our notes\n");
+    std::filesystem::create_symlink("AGENTS.md", shared.root() / "CLAUDE.md");
+    std::filesystem::create_symlink(outside.path() / "notes.md", leading.root() / "CLAUDE.md");
+
+    model().open(shared.root(), true);
+    EXPECT_EQ(model().openProject().project()->root, shared.root());
+    EXPECT_EQ(model().openProject().loadError(), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_symlink(shared.root() / "CLAUDE.md"));
+    const std::string notes = test::readFile(shared.root() / "AGENTS.md");
+    EXPECT_EQ(notes.find(std::string(ProjectInstaller::managedStart)), 0u);
+    EXPECT_TRUE(notes.ends_with("\n\n# Our notes\n")) << notes;
+    EXPECT_EQ(model().notices().notesNotice(), std::nullopt);
+
+    model().open(leading.root(), true);
+    EXPECT_EQ(model().openProject().project()->root, leading.root());
+    EXPECT_EQ(model().openProject().loadError(), std::nullopt);
+    EXPECT_EQ(model().notices().notesNotice(),
+              "CLAUDE.md links to a file outside the project, so it was left as it is, without the agent guides");
+    EXPECT_EQ(test::readFile(outside.path() / "notes.md"), "someone else's notes\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(leading.root() / "CLAUDE.md"));
+    EXPECT_EQ(test::readFile(leading.root() / "AGENTS.md"), test::readFile(ZoetraResources::guide() / "AGENTS.md"));
+
+    model().open(shared.root(), true);
+    EXPECT_EQ(model().notices().notesNotice(), std::nullopt) << "the notice is the left project's";
 }
 
 TEST_F(Opening, aToolServerThatCannotStartIsReportedAndTheProjectStillOpens)

@@ -65,6 +65,36 @@ TEST(OpenCodeCommandLineTest, PromptIsTheLastArgumentAfterTheEndOfOptions)
               "<editor-context>\nctx\n</editor-context>\n\nGo");
 }
 
+// The project folder's own configuration is switched off, and the project's
+// notes are named among the instructions of the configuration the run is given,
+// whatever else that configuration (the person's own, in their environment) holds.
+TEST(OpenCodeCommandLineTest, ProjectConfigurationIsLeftOutAndItsNotesAddedToTheGivenConfiguration)
+{
+    using Environment = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        std::optional<std::string> given; // OPENCODE_CONFIG_CONTENT before
+        std::string expected;             // after
+    };
+    const Case cases[] = {
+        {"none given", std::nullopt, R"({"instructions":["/videos/Launch/AGENTS.md"]})"},
+        {"the person's own", R"({"model":"a/b","instructions":["~/style.md"]})",
+         R"({"instructions":["~/style.md","/videos/Launch/AGENTS.md"],"model":"a/b"})"},
+        {"instructions that are no list", R"({"instructions":"x"})", R"({"instructions":["/videos/Launch/AGENTS.md"]})"},
+        {"no JSON object: left as it is", R"(["x"])", R"(["x"])"},
+        {"no JSON: left as it is", "{model: a/b}", "{model: a/b}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment environment{{"HOME", "/home/p"}};
+        if (c.given)
+            environment["OPENCODE_CONFIG_CONTENT"] = *c.given;
+        OpenCodeCommandLine::excludeProjectConfiguration(environment, "/videos/Launch");
+        EXPECT_EQ(environment, (Environment{{"HOME", "/home/p"}, {"OPENCODE_DISABLE_PROJECT_CONFIG", "1"},
+                                            {"OPENCODE_CONFIG_CONTENT", c.expected}}));
+    }
+}
+
 TEST(OpenCodeModelsTest, KeepsProviderSlashModelLines)
 {
     const auto models = parseOpenCodeModels("Available models:\r\n  anthropic/claude-sonnet  \n"

@@ -38,6 +38,7 @@
 #include "app/views/chat/Composer.hpp"
 #include "app/views/inspector/DesignTab.hpp"
 #include "app/views/window/WindowToolbar.hpp"
+#include "kit/support/ProjectInstaller.hpp"
 
 #include "testing/FakeSoftwareUpdates.hpp"
 #include "testing/FakeWebPage.hpp"
@@ -919,6 +920,23 @@ TEST_F(MainWindowRig, aDesktopWithoutEditorOrFileManagerSaysSoInTheWindow)
     test::screenshot(window, "main-window-no-editor");
     QTest::mouseClick(line.closeButton(), Qt::LeftButton);
     EXPECT_FALSE(model().notices().desktopError().has_value());
+}
+
+TEST_F(MainWindowRig, notesLeftAsTheyWereSayWhyInTheWindowAndTheProjectOpens)
+{
+    rig.installGuides = [](const std::filesystem::path& root) { return ProjectInstaller::installGuides(root); };
+    test::TemporaryFolder outside;
+    test::writeFile(outside.path() / "notes.md", "someone else's notes\n");
+    std::filesystem::create_symlink(outside.path() / "notes.md", project.root() / "CLAUDE.md");
+    openProject();
+    ErrorLine& line = *content().errorLine();
+    EXPECT_TRUE(line.isVisible());
+    EXPECT_EQ(line.text().toStdString(),
+              "CLAUDE.md links to a file outside the project, so it was left as it is, without the agent guides");
+    test::screenshot(window, "main-window-notes-left-alone");
+    QTest::mouseClick(line.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(line.isVisible());
+    EXPECT_FALSE(model().notices().notesNotice().has_value());
 }
 
 TEST_F(MainWindowRig, showInFolderWithoutAFileManagerSaysWhatToInstallUntilTheNextExport)
