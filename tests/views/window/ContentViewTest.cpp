@@ -641,6 +641,33 @@ TEST_F(MainWindowRig, theProjectOpenedNextShowsInEveryViewAndTakesTheirEdits)
 }
 
 
+// A click on a scene card gives it the keyboard, for its Return and Shift+F10,
+// but Space stays the window's: it plays, and during whole-video playback it
+// pauses where the video is instead of selecting the card's scene.
+TEST_F(MainWindowRig, spaceAfterAClickOnASceneCardPlaysAndPausesWhereTheVideoIs)
+{
+    openProject();
+    auto* strip = content().stripPlace()->findChild<SceneStrip*>();
+    ASSERT_NE(strip, nullptr);
+    QTest::mouseClick(strip->card("intro"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), strip->card("intro")) << "the click gave the card the keyboard";
+    model().setPreviewMode(PreviewMode::video);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(model().playback().isPlaying());
+    rig.advance(2500ms);
+    const double videoTime = model().playback().videoTime();
+    ASSERT_GT(videoTime, 2.0) << "the video plays on into the second scene";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(model().playback().isPlaying());
+    EXPECT_DOUBLE_EQ(model().playback().videoTime(), videoTime) << "paused where it was";
+
+    model().setPreviewMode(PreviewMode::scene);
+    strip->card("outro")->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), strip->card("outro"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(model().selection().sceneId(), "outro") << "Return still picks the card it is on";
+}
+
 /// A project named `name` whose first scene holds a card "title" at (40, 50).
 struct FieldsProject {
     explicit FieldsProject(const std::string& name)
@@ -972,6 +999,44 @@ TEST_F(MainWindowRig, aFailedExportsMessageStaysAcrossPresentationsUntilANewExpo
     ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
     EXPECT_FALSE(exportSheet()->failureText()->isVisible());
     EXPECT_EQ(rig.fileChooser->questions.back().startFolder, project.root() / "out") << "the folder last saved to";
+}
+
+// Return presses the sheet's default button wherever the keyboard is in the
+// sheet: "Export…" while the options show (not the format row the keyboard is
+// on), "Done" once the movie is saved, which makes the next sheet start over.
+TEST_F(MainWindowRig, returnInTheExportSheetPressesItsDefaultButtonWhereverTheKeyboardIs)
+{
+    openProject();
+    Sheet& sheet = *content().exportSheet();
+    const auto pressReturn = [&](const char* where) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << where << ": something in the sheet has the keyboard";
+        ASSERT_EQ(focused->window(), &sheet) << where;
+        QTest::keyClick(focused, Qt::Key_Return);
+    };
+    content().setExporting(true);
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &sheet; }));
+    for (const ExportFormat format : {ExportFormat::h264, ExportFormat::prores4444}) {
+        SCOPED_TRACE(rawValue(format));
+        if (format != ExportFormat::h264) {
+            QTest::mouseClick(exportSheet()->formatRow(format), Qt::LeftButton);
+            exportSheet()->formatRow(ExportFormat::hevc)->setFocus(Qt::TabFocusReason);
+        }
+        const std::size_t asked = rig.fileChooser->questions.size();
+        rig.fileChooser->answers = {std::nullopt};
+        pressReturn("the options");
+        ASSERT_TRUE(test::waitUntil([&] { return rig.fileChooser->questions.size() == asked + 1; }))
+            << "Return asks where to save";
+        EXPECT_EQ(exportSheet()->settings().format, format) << "the format chosen stays";
+    }
+
+    content().exporter().setState({Kind::finished, 1, project.root() / "out/Fixture.mp4", {}});
+    ASSERT_TRUE(exportSheet()->button(Button::done)->isVisible());
+    pressReturn("the saved movie");
+    EXPECT_EQ(content().exporter().state().kind, Kind::idle) << "Done's reset";
+    EXPECT_FALSE(content().exporting());
+    content().setExporting(true);
+    EXPECT_TRUE(exportSheet()->formatRow(ExportFormat::h264)->isVisible()) << "the next sheet offers the options";
 }
 
 TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
