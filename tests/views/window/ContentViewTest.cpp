@@ -1,6 +1,7 @@
 #include "app/conversation/VideoGeneration.hpp"
 #include "app/model/DesktopFailures.hpp"
 #include "app/model/EditHistory.hpp"
+#include "app/model/MusicTexts.hpp"
 #include "app/model/ProjectMusic.hpp"
 #include "app/session/OpeningFailures.hpp"
 #include "app/views/window/MainWindow.hpp"
@@ -542,6 +543,45 @@ TEST_F(MainWindowRig, theNewVideoAndArtDirectionSheetsFollowTheirFlagsBothWays)
         c.set(false);
         EXPECT_FALSE(c.sheet->isVisible());
     }
+}
+
+// "Listening to the music…" is on screen before the import's first step runs
+// on the window's thread (reading a file, loading the beat detector), and a
+// second song meanwhile is refused with a word on the error line.
+TEST_F(MainWindowRig, theMusicNoticeIsPaintedBeforeTheImportWorksAndASecondSongIsRefusedWithAWord)
+{
+    openProject();
+    int paints = 0;
+    struct PaintCount : QObject {
+        int* paints;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    counter.paints = &paints;
+    content().musicNotice()->installEventFilter(&counter);
+    std::optional<int> paintsWhenTheImportBegan;
+    Completion<Done> imported;
+    rig.musicImporter = [&](std::filesystem::path, std::filesystem::path) -> QCoro::Task<DocumentChanges> {
+        paintsWhenTheImportBegan = paints;
+        co_await imported;
+        co_return DocumentChanges{};
+    };
+    rig.fileChooser->answers = {project.root() / "in/Long.wav"};
+    window.commands().addMusic->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return paintsWhenTheImportBegan.has_value(); }));
+    EXPECT_GT(*paintsWhenTheImportBegan, 0) << "the notice was painted first";
+
+    rig.fileChooser->answers = {project.root() / "in/Other.wav"};
+    window.commands().addMusic->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return content().errorLine()->isVisible(); }));
+    EXPECT_EQ(content().errorLine()->text().toStdString(), musicTexts::stillAdding);
+    EXPECT_TRUE(content().musicNotice()->isVisible());
+    imported.resolve({});
+    ASSERT_TRUE(test::waitUntil([&] { return !model().music().analyzingMusic(); }));
+    EXPECT_FALSE(content().errorLine()->isVisible()) << "the word goes with the import";
 }
 
 TEST_F(MainWindowRig, droppedMusicStartsTheImportAndOtherDropsAreRefused)
