@@ -858,7 +858,7 @@ TEST_F(MainWindowRig, everyKindOfFieldWritesTheProjectOpenedThroughTheMenuThereA
          [](const CardInspector& card, int) {
              auto* shadow = card.param<SwitchToggle>("shadow");
              shadow->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(shadow, Qt::Key_Space);
+             QTest::keyClick(shadow, Qt::Key_Return);
              return std::string(R"("shadow": true)");
          },
          "Changed shadow"},
@@ -1266,7 +1266,7 @@ TEST_F(MainWindowRig, theVersionsListIsUsedByKeyboardAlone)
         rig.histories.back()->answer(projectVersions(5, 1, std::chrono::sys_seconds(fixedNow)));
     rig.advance(0ms);
     history.versionsButton()->setFocus();
-    QTest::keyClick(history.versionsButton(), Qt::Key_Space);
+    QTest::keyClick(history.versionsButton(), Qt::Key_Return);
     VersionListView* list = history.versionsView();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return list->hasFocus(); })) << "the list takes the keyboard";
