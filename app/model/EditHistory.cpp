@@ -245,6 +245,18 @@ void EditHistory::recordProjectVersion(std::string label)
     detach(checkpointNow(checkpoint_.start()).plain());
 }
 
+QCoro::Task<void> EditHistory::recordProjectVersionNow(std::string label)
+{
+    pendingLabels_["project"] = std::move(label);
+    movesFollowProject_ = true;
+    try {
+        co_await flush();
+    } catch (...) {
+        // The edited files stay changed; the next version takes them along.
+        dropCaughtFailure();
+    }
+}
+
 void EditHistory::hold()
 {
     if (holds_++ == 0)

@@ -130,6 +130,9 @@ public:
     /// Records a version of the project at once, with every edit still
     /// pending; the moves are the project's until the person turns elsewhere.
     void recordProjectVersion(std::string label);
+    /// The same, ending once the version is recorded (or failed: the edits
+    /// then stay for the next version, as they do after `recordProjectVersion`).
+    QCoro::Task<void> recordProjectVersionNow(std::string label);
     /// Holds the manual edits back from becoming versions while a gesture that
     /// edits continuously runs; the release that ends the last hold records
     /// them at once, as one version.

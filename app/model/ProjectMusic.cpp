@@ -4,6 +4,7 @@
 #include "app/model/DocumentWrites.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/FileChooser.hpp"
+#include "app/model/MusicTexts.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/OpenProject.hpp"
 #include "kit/core/documents/MusicEdits.hpp"
@@ -56,6 +57,7 @@ void ProjectMusic::followAnalysis(bool musicChanged)
 void ProjectMusic::leave()
 {
     setAnalyzingMusic(false);
+    importEnded_.resolve({});
     projectAlive_ = projectWork_.start();
     setWaveform(std::nullopt);
 }
@@ -73,8 +75,14 @@ GuardedTask<> ProjectMusic::chooseMusic(TaskGuard)
 
 void ProjectMusic::importMusic(std::filesystem::path file)
 {
-    if (!openProject_.project() || analyzingMusic_)
+    if (!openProject_.project())
         return;
+    if (analyzingMusic_) {
+        // One song at a time, and the person is told so.
+        history_.failEdit(std::string(musicTexts::stillAdding));
+        return;
+    }
+    importEnded_ = Completion<Done>();
     setAnalyzingMusic(true);
     playback_.pause();
     detach(runMusicImport(std::move(file), openProject_.project()->root, alive_, projectAlive_).plain());
@@ -93,14 +101,18 @@ GuardedTask<> ProjectMusic::runMusicImport(std::filesystem::path file, std::file
         if (!project.cancelled()) {
             setWaveform(MusicImporter::waveform(root));
             documents_.show(written);
-            history_.recordProjectVersion("Added music");
             for (const ResolvedScene& scene : std::vector<ResolvedScene>(openProject_.scenes()))
                 builds_.refreshThumbnail(scene.sceneId, project);
+            // Recorded before the import counts as ended, so that a quit waiting for it keeps the version too.
+            co_await history_.recordProjectVersionNow("Added music");
         }
     } catch (...) {
         failure = caughtFailure();
     }
+    if (!project.cancelled() && history_.error() == musicTexts::stillAdding)
+        history_.dismissError();
     setAnalyzingMusic(false);
+    importEnded_.resolve({});
     if (failure && !project.cancelled())
         history_.fail(std::move(*failure));
 }
@@ -113,6 +125,7 @@ QCoro::Task<void> ProjectMusic::importIntoNewVideo(std::filesystem::path music, 
 GuardedTask<> ProjectMusic::runNewVideoImport(std::filesystem::path music, std::filesystem::path folder,
                                               TaskGuard)
 {
+    importEnded_ = Completion<Done>();
     setAnalyzingMusic(true);
     std::optional<std::string> failure;
     try {
@@ -121,6 +134,7 @@ GuardedTask<> ProjectMusic::runNewVideoImport(std::filesystem::path music, std::
         failure = caughtFailure();
     }
     setAnalyzingMusic(false);
+    importEnded_.resolve({});
     if (failure)
         history_.fail(std::move(*failure));
     setWaveform(MusicImporter::waveform(folder));

@@ -2,6 +2,7 @@
 
 #include "kit/core/documents/DocumentChange.hpp"
 #include "kit/media/MusicImporter.hpp"
+#include "kit/support/Completion.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
 
@@ -52,10 +53,14 @@ public:
     const std::optional<Waveform>& waveform() const { return waveform_; }
     /// True while a song is imported and analysed.
     bool analyzingMusic() const { return analyzingMusic_; }
+    /// Done once no song is being added: the last import ended, with its
+    /// version recorded, or its project was left.
+    Completion<Done> importEnded() const { return importEnded_; }
 
     /// Asks for a music file ("Add Music") and imports it.
     void presentMusicPanel();
-    /// Imports and analyses a music file in a task; refused without a project or while one runs.
+    /// Imports and analyses a music file in a task; refused without a project,
+    /// and while one runs, with a word on the error line.
     void importMusic(std::filesystem::path file);
     void removeMusic();
     void setMusicOffset(double seconds);
@@ -94,6 +99,11 @@ private:
     Importer importer_;
     std::optional<Waveform> waveform_;
     bool analyzingMusic_ = false;
+    Completion<Done> importEnded_ = [] {
+        Completion<Done> none;
+        none.resolve({});
+        return none;
+    }();
     /// Ends only with this object.
     TaskSlot lifetime_;
     TaskGuard alive_ = lifetime_.start();

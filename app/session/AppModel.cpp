@@ -7,12 +7,24 @@
 #include "app/model/DocumentWrites.hpp"
 #include "app/model/EditorNavigation.hpp"
 #include "app/model/FolderChanges.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/model/Selection.hpp"
 #include "app/session/ProjectSession.hpp"
 #include "app/tools/ToolHost.hpp"
 #include "kit/agents/AgentPermissions.hpp"
+#include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
+namespace {
+
+/// Resolves `then` once `first` is done.
+QCoro::Task<void> relayEnd(Completion<Done> first, Completion<Done> then)
+{
+    co_await first;
+    then.resolve({});
+}
+
+} // namespace
 
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
@@ -55,6 +67,14 @@ void AppModel::replaceSession()
 QCoro::Task<void> AppModel::finish()
 {
     const std::shared_ptr<TimerSource> timers = services_.timers;
+    if (music().analyzingMusic()) {
+        // The first of the two ends the wait; the import's own end is left alone.
+        const Completion<Done> imported;
+        detach(relayEnd(music().importEnded(), imported));
+        const std::unique_ptr<TimerSource::Scheduled> importBound =
+            timers->schedule(musicImportTime, [imported] { imported.resolve({}); });
+        co_await imported;
+    }
     const Completion<Done> editsRecorded = session_->leave();
     // The first of the two ends the wait.
     const std::unique_ptr<TimerSource::Scheduled> bound =

@@ -225,9 +225,13 @@ public:
     // ---- The end ----
     /// The longest the application's end waits for the open project's last edits to be recorded.
     static constexpr std::chrono::seconds finishingTime{2};
+    /// The longest the application's end waits for a song still being added.
+    static constexpr std::chrono::seconds musicImportTime{60};
     /// The application ends: the open project's session leaves its project.
-    /// Ends once the manual edits not yet recorded are a version of their own
-    /// in its history, or after `finishingTime` at the latest.
+    /// A song still being added is waited for first (its files and its
+    /// version "Added music"), for `musicImportTime` at the most. Ends once the
+    /// manual edits not yet recorded are a version of their own in its
+    /// history, or after `finishingTime` more at the latest.
     QCoro::Task<void> finish();
 
     // ---- Manual-edit checkpoints ----

@@ -141,7 +141,8 @@ QCoro::Task<ImportedMusic> importMusic(fs::path source, fs::path root, std::shar
         const std::string extension = textcase::lowercased(source.extension().string());
         std::string bytes;
         if (extension == ".m4a" || extension == ".aac") {
-            bytes = readWholeFile(source);
+            auto read = [source] { return readWholeFile(source); };
+            bytes = co_await runOnWorker(std::move(read));
         } else {
             auto convert = [source] { return AacConverter::toM4a(source); };
             bytes = co_await runOnWorker(std::move(convert));
@@ -149,19 +150,18 @@ QCoro::Task<ImportedMusic> importMusic(fs::path source, fs::path root, std::shar
         writeProjectFile(root, fs::path("assets/audio") / name, bytes);
     }
     std::string file = "assets/audio/" + name;
-    auto chosen = detector ? detector : defaultDetector();
-    ImportedMusic result = co_await analyze(std::move(file), root, std::move(chosen));
+    ImportedMusic result = co_await analyze(std::move(file), root, std::move(detector));
     co_return result;
 }
 
 QCoro::Task<ImportedMusic> analyze(std::string file, fs::path root, std::shared_ptr<const BeatDetector> detector)
 {
-    if (!detector)
-        detector = defaultDetector();
     const fs::path url = MusicDocuments::musicFile(root, file);
+    // The default detector loads its network from files: that is work for the worker too.
     auto work = [url, detector] {
+        const std::shared_ptr<const BeatDetector> chosen = detector ? detector : defaultDetector();
         const std::vector<float> samples = AudioLoader::mono(url, analysisRate);
-        return Decoded{detector->analyze(samples, analysisRate), peaks(samples, analysisRate)};
+        return Decoded{chosen->analyze(samples, analysisRate), peaks(samples, analysisRate)};
     };
     const Decoded decoded = co_await runOnWorker(std::move(work));
     const AudioAnalysis document = analysisDocument(decoded.analysis, file, MusicDocuments::readAudioAnalysis(root));

@@ -12,6 +12,7 @@
 #include "testing/Player.hpp"
 #include "testing/SceneBundle.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -478,6 +479,9 @@ TEST_F(PlayerPageTest, framesThatCannotDifferFromTheLastCaptureAreToldApart)
         const char* what;
         QJsonObject layer;
         const char* answers;
+        /// Whether the page reads the layer's file in the background before it
+        /// can call the layer still: the answers wait for that reading.
+        bool readFirst = false;
     };
     const QJsonObject stillImage{{"src", "assets/still.png"}, {"width", 40}};
     const QJsonObject movingImage{{"src", "assets/moving.gif"}, {"width", 40}};
@@ -491,12 +495,21 @@ TEST_F(PlayerPageTest, framesThatCannotDifferFromTheLastCaptureAreToldApart)
         {"a requestAnimationFrame loop", layer("r", "Looping"), "ccccccc"},
         {"a timer loop", layer("r", "Looping", {{"props", QJsonObject{{"by", "timer"}}}}), "ccccccc"},
         {"a video element", layer("v", "Film"), "ccccccc"},
-        {"a still image", layer("i", "Image", {{"props", stillImage}}), "c????sc"},
+        {"a still image", layer("i", "Image", {{"props", stillImage}}), "c????sc", true},
         {"an animated image", layer("i", "Image", {{"props", movingImage}}), "ccccccc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         load(sceneTiming("stills", "#000000", {c.layer}), moduleUrl("stills"));
+        if (c.readFirst) {
+            // However slow the machine: the same moment compared again is the
+            // same once the page knows the file cannot move. A new load then
+            // starts the answers over.
+            const auto compared = [&] { return run(PlayerScripts::seekAndCompare, {{"t", 0.0}}).toObject(); };
+            ASSERT_TRUE(compared().value("changed").toBool());
+            ASSERT_TRUE(test::waitUntil([&] { return !compared().value("changed").toBool(); }, 60s));
+            load(sceneTiming("stills", "#000000", {c.layer}), moduleUrl("stills"));
+        }
         std::string answers;
         for (const double t : {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, -1.0}) {
             if (t < 0)

@@ -80,7 +80,8 @@ FormatRow::FormatRow(ExportFormat format, QWidget* parent) : QRadioButton(parent
     setAccessibleName(title);
     setAccessibleDescription(description);
     setCursor(Qt::PointingHandCursor);
-    KeyboardStop::onButton(*this);
+    // Return is the sheet's: it presses "Export…", not the row.
+    KeyboardStop::onChoice(*this);
 
     // The lines start 10 after the mark; the row's clicks pass through them to
     // the button. They keep their own colours: inside a button, a label would
@@ -292,7 +293,25 @@ void ExportSheet::refresh()
         button->setDefault(shown && plan.defaultButton == which);
     }
     buttons_.at(SheetButton::exportMovie)->setEnabled(plan.exportEnabled);
+    if (shownBody_ && *shownBody_ != body)
+        keepKeyboard(plan);
+    shownBody_ = body;
     adjustSize();
+}
+
+void ExportSheet::keepKeyboard(const exportSheetPlan::Buttons& plan)
+{
+    // A saved movie is put away by "Done", Return's button, so the keyboard goes
+    // there. Otherwise it stays where it is, unless what held it went away.
+    QWidget* holder = window()->focusWidget();
+    const bool held = holder && isAncestorOf(holder) && holder->isVisibleTo(this);
+    // While the movie renders no button takes Return.
+    if (!plan.defaultButton || (held && plan.defaultButton != SheetButton::done))
+        return;
+    QPushButton* target = buttons_.at(*plan.defaultButton);
+    if (!target->isEnabled())
+        target = buttons_.at(plan.row.front());
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace zoetra

@@ -83,6 +83,8 @@ private:
     void press(exportSheetPlan::Button which);
     void chooseDestination();
     void refresh();
+    /// Keeps the keyboard in the sheet as its body changes.
+    void keepKeyboard(const exportSheetPlan::Buttons& plan);
 
     const OpenProject& openProject_;
     VideoExporter& exporter_;
@@ -90,6 +92,8 @@ private:
     std::shared_ptr<DesktopServices> desktop_;
     std::shared_ptr<exportSheetPlan::Remembered> remembered_;
     ExportSettings settings_;
+    /// The body on screen; none before the first refresh.
+    std::optional<exportSheetPlan::Body> shownBody_;
     QLabel* summary_ = nullptr;
     QWidget* options_ = nullptr;
     QWidget* progress_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/views/inspector/SwitchToggle.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
@@ -21,6 +22,8 @@ SwitchToggle::SwitchToggle(const QString& label, QWidget* parent) : QAbstractBut
     setDrawnTitle(*this, label);
     setFont(brand::systemFont(11.5));
     setCursor(Qt::PointingHandCursor);
+    // Return flips it too: in the main window Space is play and pause.
+    KeyboardStop::onButton(*this);
 }
 
 QSize SwitchToggle::sizeHint() const

@@ -34,6 +34,13 @@ KeyboardStop* KeyboardStop::onButton(QAbstractButton& button)
     return new KeyboardStop(button, [&button] { button.click(); });
 }
 
+KeyboardStop* KeyboardStop::onChoice(QAbstractButton& choice)
+{
+    auto* stop = new KeyboardStop(choice, [&choice] { choice.click(); });
+    stop->returnGoesOn_ = true;
+    return stop;
+}
+
 void KeyboardStop::setCornerRadius(double radius)
 {
     ring_->setCornerRadius(radius);
@@ -68,7 +75,8 @@ bool KeyboardStop::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         const int key = press->key();
-        if (!activate_ || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space))
+        const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (!activate_ || !(key == Qt::Key_Space || (isReturn && !returnGoesOn_)))
             break;
         activate_();
         return true;

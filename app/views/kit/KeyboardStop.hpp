@@ -36,6 +36,9 @@ public:
     /// Makes a button a Tab stop: Return and Space click it, or open its menu
     /// when it is a tool button that pops one up at once.
     static KeyboardStop* onButton(QAbstractButton& button);
+    /// Makes one choice among others (a radio row of a dialog) a Tab stop:
+    /// Space picks it, while Return goes on to the dialog's default button.
+    static KeyboardStop* onChoice(QAbstractButton& choice);
 
     /// The ring's corner radius, to follow the target's own shape.
     void setCornerRadius(double radius);
@@ -53,6 +56,7 @@ private:
     QWidget& target_;
     std::function<void()> activate_;
     FocusRing* ring_;
+    bool returnGoesOn_ = false;
 };
 
 } // namespace zoetra

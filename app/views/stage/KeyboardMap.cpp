@@ -51,7 +51,8 @@ std::optional<Action> layerKey(int key, int modifiers, const SelectedLayer& laye
     }
 }
 
-/// The keys a focused control moves and acts with.
+/// The keys a focused control moves and acts with. Space is not among them:
+/// it plays and pauses wherever the keyboard is, unless it types.
 bool isControlKey(int key)
 {
     switch (key) {
@@ -60,8 +61,7 @@ bool isControlKey(int key)
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: return true;
+    case Qt::Key_Enter: return true;
     default: return false;
     }
 }

@@ -17,7 +17,7 @@ enum class Focus {
     none,      ///< no editable text field has the keyboard focus
     emptyText, ///< an editable field has it and holds no text
     text,      ///< an editable field has it and holds text
-    control,   ///< another control has it (a picker, list, row or button): its arrows, Return and Space stay its own
+    control,   ///< another control has it (a picker, list, row or button): its arrows and Return stay its own
 };
 
 /// The selected layer as the keys see it.

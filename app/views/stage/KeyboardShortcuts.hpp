@@ -29,11 +29,11 @@ class Selection;
 /// application may not count the window as active again while the window
 /// still gets the keys, so the application's focus widget is not asked.
 /// A command whose key the map passes on (a text field's typing and editing
-/// keys, a picker's or a list's arrows, a button's Space, any key while
-/// nothing is selected) is disabled for that key, so the focused widget or
+/// keys, a picker's or a list's arrows and Return, any key while nothing is
+/// selected) is disabled for that key, so the focused widget or
 /// another of the window's shortcuts gets it.
 /// A key the map acts on is kept from the focused widget, which is how Space
-/// in an empty field still plays. Keys of other windows never reach these
+/// in an empty field, or on a focused card or button, still plays. Keys of other windows never reach these
 /// shortcuts.
 ///
 ///   auto keys = std::make_unique<KeyboardShortcuts>(concerns, mainWindow);   // owned beside the window

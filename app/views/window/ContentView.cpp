@@ -235,9 +235,13 @@ void ContentView::followWorkspaceTab()
 
 void ContentView::followAnalysis()
 {
-    musicNotice_->setVisible(model_.music().analyzingMusic());
+    const bool analyzing = model_.music().analyzingMusic();
+    musicNotice_->setVisible(analyzing);
     musicNotice_->raise();
     placeNotice();
+    // On screen at once, before the import's first steps run on this thread.
+    if (analyzing && isVisible())
+        musicNotice_->repaint();
 }
 
 void ContentView::placeNotice()

@@ -94,6 +94,8 @@ void ReelcraftApp::showSettings()
     if (!settingsWindow_) {
         settingsWindow_ = new SettingsView(new AgentSetupView(agentSetupConcerns(*model_)), model_->permissions(), settings_);
         settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        // Quit works from the settings as from the main window and its sheets.
+        settingsWindow_->addAction(mainWindow_->commands().quit);
         windowPlacement::placeOnScreen(*settingsWindow_, mainWindow_->isVisible() ? mainWindow_.get() : nullptr);
     }
     settingsWindow_->show();

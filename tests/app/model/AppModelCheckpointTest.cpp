@@ -1,6 +1,7 @@
 #include "app/model/Builds.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/Playback.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunningTurns.hpp"
@@ -252,6 +253,48 @@ TEST_F(Checkpoints, theEndOfTheApplicationWaitsForAHistoryThatDoesNotAnswerOnlyS
     history().checkpointsWait->resolve({});
     rig.advance(0ms);
     EXPECT_EQ(messages(), std::vector<std::string>{"Moved @ scene:a"}) << "the version still comes, late";
+}
+
+// A song still being added when the application ends is waited for, on the
+// model's clock, and kept with its version, so that its files are never left
+// for the next start to take as changes made outside; one that never ends
+// holds the end only so long.
+TEST_F(Checkpoints, theEndOfTheApplicationWaitsForASongStillBeingAddedAndKeepsItsVersion)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds importTakes;
+        std::chrono::milliseconds endsAfter;
+        std::vector<std::string> recorded;
+    };
+    const Case cases[] = {
+        {"an import of eight seconds", 8s, 8s, {"Added music @ project"}},
+        {"an import that never ends", AppModel::musicImportTime + 10s, AppModel::musicImportTime, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProjectFixture shown{{{"a", 2000}}};
+        model().open(shown.root(), true);
+        rig.advance(1s);
+        rig.musicImported = Completion<Done>();
+        model().music().importMusic(shown.root() / "song.wav");
+        rig.advance(1s);
+        ASSERT_TRUE(model().music().analyzingMusic());
+
+        bool ended = false;
+        const auto end = [&]() -> QCoro::Task<> {
+            co_await model().finish();
+            ended = true;
+        };
+        const QCoro::Task<> ending = end();
+        const auto imported = rig.timers->schedule(c.importTakes, [&] { rig.musicImported.resolve({}); });
+        rig.advance(c.endsAfter - 1ms);
+        EXPECT_FALSE(ended) << "the song is still being added";
+        rig.advance(1ms);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(messages(), c.recorded);
+        rig.advance(c.importTakes);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/model/DocumentWrites.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/Playback.hpp"
+#include "app/model/MusicTexts.hpp"
 #include "app/model/ProjectMusic.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/OpenProject.hpp"
@@ -156,6 +157,11 @@ struct MusicRig {
     ProjectMusic music{openProject, documents, history, playback, builds, fileChooser, importer()};
 };
 
+TEST(MusicTexts, theWordsOfTheMusicBeingAdded)
+{
+    EXPECT_EQ(musicTexts::stillAdding, "A song is still being added. Add the next one when it's done.");
+}
+
 // ---- The waveform ----
 
 TEST(ProjectMusic, theWaveformFollowsTheAnalysis)
@@ -250,14 +256,17 @@ TEST(ProjectMusic, anImportCommitsPendingEditsAndRefusesASecondWhileItRuns)
     rig.music.importMusic(rig.project.root() / "song.wav");
     EXPECT_TRUE(rig.music.analyzingMusic());
     rig.music.importMusic(rig.project.root() / "other.wav");
+    EXPECT_EQ(rig.history.error(), musicTexts::stillAdding) << "the second song is refused with a word";
     rig.timers->advance(10ms);
     EXPECT_EQ(rig.trace, (Texts{"import song.wav"}));
+    EXPECT_FALSE(rig.music.importEnded().isDone());
     EXPECT_EQ(rig.recorded(), (Texts{"Changed background @ scene:b"}));
     rig.captured();
 
     rig.imported.resolve({});
     rig.timers->advance(10ms);
     EXPECT_FALSE(rig.music.analyzingMusic());
+    EXPECT_TRUE(rig.music.importEnded().isDone());
     EXPECT_EQ(rig.recorded().back(), "Added music @ project");
     EXPECT_TRUE(rig.music.waveform());
     EXPECT_TRUE(rig.openProject.project()->music);

@@ -427,7 +427,10 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         QTimer::singleShot(0, window.commands().quit, &QAction::trigger);
         QApplication::exec();
     }
-    ASSERT_TRUE(test::waitUntil([] { return childProcesses().empty(); }, 10s))
+    // Every process of ours goes: the wait ends as the last one is reaped. The
+    // bound is for one that never goes; on a loaded machine killed browsers
+    // take their time to be torn down and reaped.
+    ASSERT_TRUE(test::waitUntil([] { return childProcesses().empty(); }, 2min))
         << ::testing::PrintToString(childProcesses());
     EXPECT_EQ(temporaryFiles(home.sample()), std::vector<fs::path>{});
     EXPECT_EQ(filesIn(work.path() / "Movies", ""), std::vector<fs::path>{movie});

@@ -2,6 +2,7 @@
 #include "app/model/Selection.hpp"
 #include "app/views/stage/KeyboardMap.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 
@@ -90,7 +91,8 @@ TEST(KeyboardMap, decidesEachKeyFromTheFocusAndTheSelection)
         {"a focused control keeps its arrows", Qt::Key_Left, 0, {Focus::control, title}, {Kind::pass}},
         {"and its Return", Qt::Key_Return, 0, {Focus::control, title}, {Kind::pass}},
         {"and its Enter", Qt::Key_Enter, 0, {Focus::control, title}, {Kind::pass}},
-        {"and its Space", Qt::Key_Space, 0, {Focus::control, {}}, {Kind::pass}},
+        {"Space on a control still plays", Qt::Key_Space, 0, {Focus::control, {}}, {Kind::play}},
+        {"and pauses", Qt::Key_Space, 0, {Focus::control, title, true}, {Kind::pause}},
         {"Ctrl+Z on a control undoes", Qt::Key_Z, ctrl, {Focus::control, title}, {Kind::undo}},
         {"Escape on a control clears the selection", Qt::Key_Escape, 0, {Focus::control, title}, {Kind::clearSelection}},
         {"Delete on a control deletes", Qt::Key_Delete, 0, {Focus::control, title}, {Kind::remove, "title"}},
@@ -353,7 +355,7 @@ TEST_F(KeysInTheWindow, theFocusedFieldPickerOrCanvasKeepsItsKeysAndTheCommandsG
         {picker, "", Qt::Key_Left, {}, "the picker"},
         {picker, "", Qt::Key_Right, Qt::ShiftModifier, "the picker"},
         {picker, "", Qt::Key_Return, {}, "the picker"},
-        {picker, "", Qt::Key_Space, {}, "the picker"},
+        {picker, "", Qt::Key_Space, {}, "Play or Pause"},
         {picker, "", Qt::Key_Z, Qt::ControlModifier, "Undo"},
         {picker, "", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Redo"},
         {picker, "", Qt::Key_Escape, {}, "Deselect Layer"},
@@ -425,20 +427,34 @@ TEST_F(KeysInTheWindow, aFocusedControlKeepsItsArrowsAndTheLayerStays)
     EXPECT_EQ(model().selectedScene()->layers.size(), 2u) << "the keys no control uses still act";
 }
 
-TEST_F(KeysInTheWindow, spaceOnAFocusedButtonPressesItInsteadOfPlaying)
+// Space plays and pauses wherever the keyboard is but in text: a focused
+// button or row (a Tab stop that takes Return and Space) does not get it,
+// while Return still presses it.
+TEST_F(KeysInTheWindow, spaceOnAFocusedButtonOrRowPlaysAndPausesWhileReturnPressesIt)
 {
     auto* button = new QPushButton(QStringLiteral("Send"));
-    window.layout()->addWidget(button);
-    button->show();
+    auto* row = new QWidget;
     int pressed = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
-    button->setFocus();
-    press(window, Qt::Key_Space);
-    EXPECT_EQ(pressed, 1);
-    EXPECT_FALSE(model().playback().isPlaying());
-    window.setFocus();
-    press(window, Qt::Key_Space);
-    EXPECT_TRUE(model().playback().isPlaying()) << "without a control in focus Space plays";
+    KeyboardStop::onButton(*button);
+    new KeyboardStop(*row, QAccessible::ListItem, [&] { ++pressed; });
+    for (QWidget* stop : {static_cast<QWidget*>(button), row}) {
+        window.layout()->addWidget(stop);
+        stop->show();
+    }
+    for (QWidget* stop : {static_cast<QWidget*>(button), row}) {
+        SCOPED_TRACE(stop == button ? "a button" : "a row");
+        pressed = 0;
+        stop->setFocus();
+        press(window, Qt::Key_Space);
+        EXPECT_TRUE(model().playback().isPlaying());
+        press(window, Qt::Key_Space);
+        EXPECT_FALSE(model().playback().isPlaying());
+        EXPECT_EQ(pressed, 0) << "Space is the window's";
+        press(window, Qt::Key_Return);
+        EXPECT_EQ(pressed, 1) << "Return is the stop's";
+        EXPECT_FALSE(model().playback().isPlaying());
+    }
 }
 
 TEST_F(KeysInTheWindow, keysOfOtherWindowsPass)

@@ -1,6 +1,7 @@
 #include "app/conversation/VideoGeneration.hpp"
 #include "app/model/DesktopFailures.hpp"
 #include "app/model/EditHistory.hpp"
+#include "app/model/MusicTexts.hpp"
 #include "app/model/ProjectMusic.hpp"
 #include "app/session/OpeningFailures.hpp"
 #include "app/views/window/MainWindow.hpp"
@@ -545,6 +546,45 @@ TEST_F(MainWindowRig, theNewVideoAndArtDirectionSheetsFollowTheirFlagsBothWays)
     }
 }
 
+// "Listening to the music…" is on screen before the import's first step runs
+// on the window's thread (reading a file, loading the beat detector), and a
+// second song meanwhile is refused with a word on the error line.
+TEST_F(MainWindowRig, theMusicNoticeIsPaintedBeforeTheImportWorksAndASecondSongIsRefusedWithAWord)
+{
+    openProject();
+    int paints = 0;
+    struct PaintCount : QObject {
+        int* paints;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    counter.paints = &paints;
+    content().musicNotice()->installEventFilter(&counter);
+    std::optional<int> paintsWhenTheImportBegan;
+    Completion<Done> imported;
+    rig.musicImporter = [&](std::filesystem::path, std::filesystem::path) -> QCoro::Task<DocumentChanges> {
+        paintsWhenTheImportBegan = paints;
+        co_await imported;
+        co_return DocumentChanges{};
+    };
+    rig.fileChooser->answers = {project.root() / "in/Long.wav"};
+    window.commands().addMusic->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return paintsWhenTheImportBegan.has_value(); }));
+    EXPECT_GT(*paintsWhenTheImportBegan, 0) << "the notice was painted first";
+
+    rig.fileChooser->answers = {project.root() / "in/Other.wav"};
+    window.commands().addMusic->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return content().errorLine()->isVisible(); }));
+    EXPECT_EQ(content().errorLine()->text().toStdString(), musicTexts::stillAdding);
+    EXPECT_TRUE(content().musicNotice()->isVisible());
+    imported.resolve({});
+    ASSERT_TRUE(test::waitUntil([&] { return !model().music().analyzingMusic(); }));
+    EXPECT_FALSE(content().errorLine()->isVisible()) << "the word goes with the import";
+}
+
 TEST_F(MainWindowRig, droppedMusicStartsTheImportAndOtherDropsAreRefused)
 {
     const auto drop = [this](const QList<QUrl>& urls) {
@@ -641,6 +681,33 @@ TEST_F(MainWindowRig, theProjectOpenedNextShowsInEveryViewAndTakesTheirEdits)
     EXPECT_EQ(settingsRequests.size(), 1) << "the new chat's model menu still reaches the settings";
 }
 
+
+// A click on a scene card gives it the keyboard, for its Return and Shift+F10,
+// but Space stays the window's: it plays, and during whole-video playback it
+// pauses where the video is instead of selecting the card's scene.
+TEST_F(MainWindowRig, spaceAfterAClickOnASceneCardPlaysAndPausesWhereTheVideoIs)
+{
+    openProject();
+    auto* strip = content().stripPlace()->findChild<SceneStrip*>();
+    ASSERT_NE(strip, nullptr);
+    QTest::mouseClick(strip->card("intro"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), strip->card("intro")) << "the click gave the card the keyboard";
+    model().setPreviewMode(PreviewMode::video);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(model().playback().isPlaying());
+    rig.advance(2500ms);
+    const double videoTime = model().playback().videoTime();
+    ASSERT_GT(videoTime, 2.0) << "the video plays on into the second scene";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(model().playback().isPlaying());
+    EXPECT_DOUBLE_EQ(model().playback().videoTime(), videoTime) << "paused where it was";
+
+    model().setPreviewMode(PreviewMode::scene);
+    strip->card("outro")->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), strip->card("outro"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(model().selection().sceneId(), "outro") << "Return still picks the card it is on";
+}
 
 /// A project named `name` whose first scene holds a card "title" at (40, 50).
 struct FieldsProject {
@@ -792,7 +859,7 @@ TEST_F(MainWindowRig, everyKindOfFieldWritesTheProjectOpenedThroughTheMenuThereA
          [](const CardInspector& card, int) {
              auto* shadow = card.param<SwitchToggle>("shadow");
              shadow->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(shadow, Qt::Key_Space);
+             QTest::keyClick(shadow, Qt::Key_Return);
              return std::string(R"("shadow": true)");
          },
          "Changed shadow"},
@@ -992,6 +1059,44 @@ TEST_F(MainWindowRig, aFailedExportsMessageStaysAcrossPresentationsUntilANewExpo
     EXPECT_EQ(rig.fileChooser->questions.back().startFolder, project.root() / "out") << "the folder last saved to";
 }
 
+// Return presses the sheet's default button wherever the keyboard is in the
+// sheet: "Export…" while the options show (not the format row the keyboard is
+// on), "Done" once the movie is saved, which makes the next sheet start over.
+TEST_F(MainWindowRig, returnInTheExportSheetPressesItsDefaultButtonWhereverTheKeyboardIs)
+{
+    openProject();
+    Sheet& sheet = *content().exportSheet();
+    const auto pressReturn = [&](const char* where) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << where << ": something in the sheet has the keyboard";
+        ASSERT_EQ(focused->window(), &sheet) << where;
+        QTest::keyClick(focused, Qt::Key_Return);
+    };
+    content().setExporting(true);
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &sheet; }));
+    for (const ExportFormat format : {ExportFormat::h264, ExportFormat::prores4444}) {
+        SCOPED_TRACE(rawValue(format));
+        if (format != ExportFormat::h264) {
+            QTest::mouseClick(exportSheet()->formatRow(format), Qt::LeftButton);
+            exportSheet()->formatRow(ExportFormat::hevc)->setFocus(Qt::TabFocusReason);
+        }
+        const std::size_t asked = rig.fileChooser->questions.size();
+        rig.fileChooser->answers = {std::nullopt};
+        pressReturn("the options");
+        ASSERT_TRUE(test::waitUntil([&] { return rig.fileChooser->questions.size() == asked + 1; }))
+            << "Return asks where to save";
+        EXPECT_EQ(exportSheet()->settings().format, format) << "the format chosen stays";
+    }
+
+    content().exporter().setState({Kind::finished, 1, project.root() / "out/Fixture.mp4", {}});
+    ASSERT_TRUE(exportSheet()->button(Button::done)->isVisible());
+    pressReturn("the saved movie");
+    EXPECT_EQ(content().exporter().state().kind, Kind::idle) << "Done's reset";
+    EXPECT_FALSE(content().exporting());
+    content().setExporting(true);
+    EXPECT_TRUE(exportSheet()->formatRow(ExportFormat::h264)->isVisible()) << "the next sheet offers the options";
+}
+
 TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
 {
     openProject();
@@ -1179,7 +1284,7 @@ TEST_F(MainWindowRig, theVersionsListIsUsedByKeyboardAlone)
         rig.histories.back()->answer(projectVersions(5, 1, std::chrono::sys_seconds(fixedNow)));
     rig.advance(0ms);
     history.versionsButton()->setFocus();
-    QTest::keyClick(history.versionsButton(), Qt::Key_Space);
+    QTest::keyClick(history.versionsButton(), Qt::Key_Return);
     VersionListView* list = history.versionsView();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return list->hasFocus(); })) << "the list takes the keyboard";

@@ -30,10 +30,12 @@
 #include "testing/WidgetShots.hpp"
 
 #include <QScreen>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -174,6 +176,18 @@ TEST(ReelcraftAppRun, opensTheWelcomeWindowAloneOnAFirstRun)
     ASSERT_NE(modelMenu, nullptr);
     emit modelMenu->settingsRequested();
     EXPECT_EQ(app.settingsWindow(), settingsWindow.data()) << "one settings window";
+
+    // Ctrl+Q quits from the settings window in front, wherever its keyboard is.
+    settingsWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settingsWindow.data()));
+    QAction* quit = app.mainWindow().commands().quit;
+    // Counted, not done: the rest of the run goes on in this process.
+    QObject::disconnect(quit, &QAction::triggered, &app.mainWindow(), nullptr);
+    QSignalSpy quits(quit, &QAction::triggered);
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == settingsWindow ? focused : settingsWindow.data(), Qt::Key_Q,
+                    Qt::ControlModifier);
+    EXPECT_EQ(quits.size(), 1);
 }
 
 /// The welcome flows open as windows.
