@@ -9,7 +9,10 @@
 
 namespace zoetra {
 
-ChatLogWriter::ChatLogWriter(Snapshot snapshot) : snapshot_(std::move(snapshot)) {}
+ChatLogWriter::ChatLogWriter(Snapshot snapshot, std::shared_ptr<TimerSource> timers)
+    : snapshot_(std::move(snapshot)), timers_(std::move(timers))
+{
+}
 
 ChatLogWriter::~ChatLogWriter()
 {
@@ -34,19 +37,33 @@ void ChatLogWriter::write(Landed& landed, std::uint64_t number, const std::files
 
 void ChatLogWriter::writeNow()
 {
+    // This write carries what the one waiting would have.
+    if (std::exchange(spaced_, nullptr))
+        wantedAgain_ = false;
     if (auto snapshot = snapshot_())
         write(*landed_, ++issued_, snapshot->first, snapshot->second);
 }
 
 void ChatLogWriter::writeSoon()
 {
-    if (underWay_) {
+    if (underWay_ || spaced_) {
+        wantedAgain_ = true;
+        return;
+    }
+    const TimerSource::Duration now = timers_->now();
+    if (lastStart_ && now - *lastStart_ < spacing) {
+        spaced_ = timers_->schedule(spacing - (now - *lastStart_), [this] {
+            spaced_.reset();
+            if (std::exchange(wantedAgain_, false))
+                writeSoon();
+        });
         wantedAgain_ = true;
         return;
     }
     auto snapshot = snapshot_();
     if (!snapshot)
         return;
+    lastStart_ = now;
     underWay_ = true;
     {
         const std::lock_guard lock(landed_->mutex);

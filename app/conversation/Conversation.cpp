@@ -27,8 +27,10 @@ bool isReply(const ChatItem& item)
 
 } // namespace
 
-Conversation::Conversation(ProjectRoot projectRoot, ChangeAuthors& authors, QObject* parent)
-    : QObject(parent), projectRoot_(std::move(projectRoot)), authors_(authors)
+Conversation::Conversation(ProjectRoot projectRoot, ChangeAuthors& authors, std::shared_ptr<TimerSource> timers,
+                           QObject* parent)
+    : QObject(parent), projectRoot_(std::move(projectRoot)), authors_(authors),
+      log_([this] { return persisted(); }, std::move(timers))
 {
 }
 
@@ -110,9 +112,8 @@ std::map<std::string, PersistedChats::RunningTurn> Conversation::runningTurns()
         const auto label = labels.find(scopeKey);
         running[scopeKey].label = label == labels.end() ? std::string() : label->second;
     }
-    for (const auto& [file, who] : authors_.authors())
-        if (who.size() == 1 && running.contains(*who.begin()))
-            running[*who.begin()].files.push_back(file);
+    for (auto& [scopeKey, files] : authors_.soleFiles(busyScopes_))
+        running[scopeKey].files = std::move(files);
     return running;
 }
 

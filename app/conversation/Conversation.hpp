@@ -53,8 +53,11 @@ public:
         friend bool operator==(const TurnProgress&, const TurnProgress&) = default;
     };
 
-    /// Each turn's beginning, end and the files its agent says it wrote go to `authors`, which outlives the conversation.
-    Conversation(ProjectRoot projectRoot, ChangeAuthors& authors, QObject* parent = nullptr);
+    /// Each turn's beginning, end and the files its agent says it wrote go to
+    /// `authors`, which outlives the conversation; `timers` space the writes
+    /// of the log while turns run.
+    Conversation(ProjectRoot projectRoot, ChangeAuthors& authors, std::shared_ptr<TimerSource> timers,
+                 QObject* parent = nullptr);
 
     /// The status row that closes a turn the application's stop cut short.
     static constexpr std::string_view endedByTheStop = "The turn ended when the app stopped.";
@@ -97,6 +100,9 @@ public:
     void persistChats();
     /// Files changed on disk while turns run: the log names them with the running turns, soon.
     void noteWorkOnDisk();
+    /// The logs, ids and running turns as the file keeps them, where it is;
+    /// none without a project. Taken on the main thread for each write.
+    std::optional<std::pair<std::filesystem::path, PersistedChats>> persisted();
 
     // ---- Operations ----
     /// Takes up the project at `root` as it opens: `restore`s what it kept,
@@ -161,8 +167,6 @@ private:
     void setWorkingLayers(std::map<std::string, std::string> value);
     void setLiveEditedScenes(std::set<std::string> value);
     void setUnseenReplies(std::map<std::string, std::string> value, std::set<std::string> failed);
-    /// The logs, ids and running turns as the file keeps them; none without a project.
-    std::optional<std::pair<std::filesystem::path, PersistedChats>> persisted();
     /// The running turns with their labels and the files their programs wrote so far.
     std::map<std::string, PersistedChats::RunningTurn> runningTurns();
 
@@ -181,7 +185,7 @@ private:
     std::map<std::string, SessionConfig> sessionConfigs_;
     /// The turns cut short whose versions are not recorded yet, by scope key.
     std::map<std::string, PersistedChats::RunningTurn> cutShort_;
-    ChatLogWriter log_{[this] { return persisted(); }};
+    ChatLogWriter log_;
 };
 
 } // namespace zoetra

@@ -5,15 +5,17 @@
 #include "kit/support/ProjectChangeFilter.hpp"
 #include "kit/support/WriteTrace.hpp"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
 namespace zoetra {
 
 ChangeAuthors::ChangeAuthors(ProjectRoot projectRoot) : projectRoot_(std::move(projectRoot)) {}
 
 ChangeAuthors::~ChangeAuthors()
 {
-    for (auto* turns : {&turns_, &ended_})
-        for (auto& [scopeKey, turn] : *turns)
-            stopFollowing(turn);
+    forEachTurn([](const std::string&, Turn& turn) { stopFollowing(turn); });
 }
 
 void ChangeAuthors::stopFollowing(Turn& turn)
@@ -31,16 +33,9 @@ void ChangeAuthors::begin(const std::string& scopeKey, std::string label)
 
 void ChangeAuthors::end(const std::string& scopeKey)
 {
-    if (auto turn = turns_.extract(scopeKey)) {
-        // The claims of the scope's earlier turn that no version took in stay its own.
-        if (const auto earlier = ended_.find(scopeKey); earlier != ended_.end()) {
-            turn.mapped().claims.merge(earlier->second.claims);
-            // From here on the scope's latest turn is followed, not the one before.
-            if (earlier->second.writes != turn.mapped().writes)
-                stopFollowing(earlier->second);
-        }
-        ended_.insert_or_assign(scopeKey, std::move(turn.mapped()));
-    }
+    // Its programs are followed on beside those of the scope's earlier turns.
+    if (auto turn = turns_.extract(scopeKey))
+        ended_.emplace(scopeKey, std::move(turn.mapped()));
     for (auto sighting = sightings_.begin(); sighting != sightings_.end();) {
         sighting->second.turns.erase(scopeKey);
         sighting = sighting->second.turns.empty() ? sightings_.erase(sighting) : std::next(sighting);
@@ -81,21 +76,35 @@ void ChangeAuthors::sight(const std::set<std::string>& files)
 std::map<std::string, std::string> ChangeAuthors::labels() const
 {
     std::map<std::string, std::string> labels;
-    for (const auto& [scopeKey, turn] : ended_)
-        labels[scopeKey] = turn.label;
+    // An ended turn's work is named after the latest of its scope's turns with claims, else the latest.
+    std::set<std::string> named;
+    for (auto turn = ended_.rbegin(); turn != ended_.rend(); ++turn) {
+        const bool claims = !turn->second.claims.empty();
+        if (named.contains(turn->first) || (!claims && labels.contains(turn->first)))
+            continue;
+        labels[turn->first] = turn->second.label;
+        if (claims)
+            named.insert(turn->first);
+    }
     for (const auto& [scopeKey, turn] : turns_)
         labels[scopeKey] = turn.label;
     return labels;
+}
+
+bool ChangeAuthors::endedTurnsWrote()
+{
+    readWrites();
+    return std::any_of(ended_.begin(), ended_.end(), [](const auto& entry) { return !entry.second.claims.empty(); });
 }
 
 ChangeAuthors::Authors ChangeAuthors::authors()
 {
     readWrites();
     Authors authors;
-    for (const auto* turns : {&turns_, &ended_})
-        for (const auto& [scopeKey, turn] : *turns)
-            for (const auto& [file, stamp] : turn.claims)
-                authors[file].insert(scopeKey);
+    forEachTurn([&](const std::string& scopeKey, Turn& turn) {
+        for (const auto& [file, stamp] : turn.claims)
+            authors[file].insert(scopeKey);
+    });
     for (const auto& [file, sighting] : sightings_) {
         if (authors.contains(file))
             continue;
@@ -104,25 +113,53 @@ ChangeAuthors::Authors ChangeAuthors::authors()
         else
             authors[file] = sighting.turns;
     }
-    // A folder is no file: who wrote what it holds is told file by file.
-    const std::vector<std::filesystem::path> project = roots();
-    std::erase_if(authors, [&](const auto& entry) {
-        std::error_code ignored;
-        return !project.empty() && std::filesystem::is_directory(project.front() / entry.first, ignored);
-    });
     return authors;
+}
+
+std::map<std::string, std::vector<std::string>> ChangeAuthors::soleFiles(const std::set<std::string>& scopeKeys)
+{
+    readWrites();
+    // Each claimed file with its one claimant, or null when several scopes claim it.
+    std::unordered_map<std::string_view, const std::string*> claimants;
+    forEachTurn([&](const std::string& scopeKey, Turn& turn) {
+        for (const auto& [file, stamp] : turn.claims) {
+            const auto [claimant, first] = claimants.try_emplace(file, &scopeKey);
+            if (!first && claimant->second && *claimant->second != scopeKey)
+                claimant->second = nullptr;
+        }
+    });
+    std::map<std::string, std::vector<std::string>> sole;
+    for (const auto& [file, scopeKey] : claimants)
+        if (scopeKey && scopeKeys.contains(*scopeKey))
+            sole[*scopeKey].emplace_back(file);
+    for (const auto& [file, sighting] : sightings_) {
+        if (claimants.contains(file))
+            continue;
+        std::optional<std::string> owner = folderTurn(file);
+        if (!owner && sighting.turns.size() == 1)
+            owner = *sighting.turns.begin();
+        if (owner && scopeKeys.contains(*owner))
+            sole[*owner].push_back(file);
+    }
+    return sole;
 }
 
 void ChangeAuthors::forget(const std::set<std::string>& files, std::uint64_t stamp)
 {
     for (const std::string& file : files) {
-        for (auto* turns : {&turns_, &ended_})
-            for (auto& [scopeKey, turn] : *turns)
-                if (const auto claim = turn.claims.find(file); claim != turn.claims.end() && claim->second <= stamp)
-                    turn.claims.erase(claim);
+        forEachTurn([&](const std::string&, Turn& turn) {
+            if (const auto claim = turn.claims.find(file); claim != turn.claims.end() && claim->second <= stamp)
+                turn.claims.erase(claim);
+        });
         if (const auto sighting = sightings_.find(file); sighting != sightings_.end() && sighting->second.stamp <= stamp)
             sightings_.erase(sighting);
     }
+    dropSpentTurns();
+}
+
+void ChangeAuthors::dropSpentTurns()
+{
+    std::erase_if(ended_, [](const auto& entry) { return !entry.second.writes && entry.second.claims.empty(); });
 }
 
 std::vector<std::filesystem::path> ChangeAuthors::roots() const
@@ -150,20 +187,23 @@ std::optional<std::string> ChangeAuthors::inProject(const std::filesystem::path&
 void ChangeAuthors::readWrites()
 {
     const std::vector<std::filesystem::path> project = roots();
-    for (auto* turns : {&turns_, &ended_})
-        for (auto& [scopeKey, turn] : *turns)
-            readWrites(turn, project);
+    forEachTurn([&](const std::string&, Turn& turn) { readWrites(turn, project); });
+    dropSpentTurns();
 }
 
 void ChangeAuthors::readWrites(Turn& turn, const std::vector<std::filesystem::path>& project)
 {
     if (!turn.writes)
         return;
+    // Asked before the read: once the tree has ended, this read takes its last writes.
+    const bool treeEnded = turn.writes->hasTreeEnded();
     auto [paths, read] = turn.writes->since(turn.read);
     turn.read = read;
     for (const std::string& path : paths)
         if (std::optional<std::string> inside = inProject(path, project))
             turn.claims[*inside] = ++stamp_;
+    if (treeEnded)
+        turn.writes.reset();
 }
 
 std::optional<std::string> ChangeAuthors::folderTurn(const std::string& file) const

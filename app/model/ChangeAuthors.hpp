@@ -31,9 +31,16 @@ class WriteTrace;
 ///
 /// A turn's programs may go on writing once it has ended (a job its agent
 /// left running in the background, until the application ends): what they
-/// write is still that turn's.
-/// The trace of the latest ended turn of each scope is followed on until the
-/// scope's next turn ends.
+/// write, new files and rewrites of files a version already holds, is still
+/// that turn's. Each turn's trace is followed until every process of its tree
+/// has ended, whatever later turns of its scope do; an ended turn is let go
+/// once its tree has ended and versions hold all it wrote.
+///
+/// What a turn's programs write is read once from its trace, so that asking
+/// for the authors costs what the evidence gathered since the last ask costs,
+/// and a copy of the map of files; nothing here looks at the disk for a file
+/// (a claimed folder is left to the version that names it, see
+/// `VersionFileCheck`).
 ///
 /// Evidence gathered before a version is forgotten for the files that version
 /// holds. Files are relative to the project; those the history never keeps
@@ -67,10 +74,16 @@ public:
 
     /// The labels of the running turns and of the ended ones still followed, by scope key.
     std::map<std::string, std::string> labels() const;
-    /// Whether the programs of an ended turn are still followed.
+    /// Whether the programs of an ended turn are still followed, or what they wrote is not yet in a version.
     bool followsEndedTurns() const { return !ended_.empty(); }
+    /// Whether the programs of an ended turn wrote a file no version holds yet, as known now.
+    bool endedTurnsWrote();
     /// The authors of every file with evidence, as known now.
     Authors authors();
+    /// The files whose one author is the turn of one of `scopeKeys`, by scope
+    /// key, in no particular order: what `authors` tells of them, for the chat
+    /// log's snapshot of the running turns, without building the whole map.
+    std::map<std::string, std::vector<std::string>> soleFiles(const std::set<std::string>& scopeKeys);
     /// Marks the evidence gathered so far, for `forget`.
     std::uint64_t stamp() const { return stamp_; }
     /// Forgets the evidence of `files` gathered up to `stamp`: a version holds them now.
@@ -100,13 +113,24 @@ private:
     void readWrites(Turn& turn, const std::vector<std::filesystem::path>& project);
     /// Ends the trace of `turn`, whose programs are followed no longer.
     static void stopFollowing(Turn& turn);
+    /// Calls `visit` with the scope key of each running turn and ended turn followed, and the turn.
+    template <typename Visit>
+    void forEachTurn(Visit visit)
+    {
+        for (auto& [scopeKey, turn] : turns_)
+            visit(scopeKey, turn);
+        for (auto& [scopeKey, turn] : ended_)
+            visit(scopeKey, turn);
+    }
+    /// Lets go of the ended turns whose trees have ended and whose claims versions hold.
+    void dropSpentTurns();
     /// The scope key of the running scene turn whose folder holds `file`.
     std::optional<std::string> folderTurn(const std::string& file) const;
 
     ProjectRoot projectRoot_;
     std::map<std::string, Turn> turns_;
-    /// The latest ended turn of each scope.
-    std::map<std::string, Turn> ended_;
+    /// The ended turns still followed or with claims, by scope, each scope's oldest first.
+    std::multimap<std::string, Turn> ended_;
     std::map<std::string, Sighting> sightings_;
     std::uint64_t stamp_ = 0;
 };

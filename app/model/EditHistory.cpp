@@ -2,6 +2,7 @@
 
 #include "app/model/ProjectPaths.hpp"
 #include "app/model/TurnsAtWork.hpp"
+#include "app/model/VersionFileCheck.hpp"
 
 #include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/history/HistoryTexts.hpp"
@@ -26,6 +27,8 @@ QCoro::Task<void> recordUnguarded(std::shared_ptr<VersionHistory> history, Versi
                                   Completion<Done> recorded)
 {
     try {
+        // Nothing can show what is left out now: the rest is recorded all the same.
+        VersionFileCheck::setAside(history->root(), version.work);
         co_await history->checkpoint(std::move(version.message), version.source, std::move(version.scope), false,
                                      std::move(version.work));
     } catch (...) {
@@ -62,6 +65,16 @@ VersionPlan EditHistory::plan()
     // The changes the watcher still gathers are sightings too.
     folderChangesSoFar();
     VersionPlan plan{{}, authors_.authors(), sources_.busyScopes(), authors_.labels()};
+    // A folder is no file: who wrote what it holds is told file by file. The
+    // version that names one sets it aside (`VersionFileCheck`); those of
+    // several authors are named in a version's message, so they go here.
+    if (history_)
+        std::erase_if(plan.authors, [&](const auto& entry) {
+            std::error_code ignored;
+            return entry.second.size() > 1 &&
+                   std::filesystem::symlink_status(history_->root() / entry.first, ignored).type() ==
+                       std::filesystem::file_type::directory;
+        });
     for (const auto& [file, written] : pendingFiles_) {
         VersionPlan::PendingEdit& edit = plan.pending[file];
         edit.written = written;
@@ -231,7 +244,7 @@ QCoro::Task<void> EditHistory::recordEvidenced(std::shared_ptr<VersionHistory> h
 
 void EditHistory::recordLateWork()
 {
-    if (!history_ || !authors_.followsEndedTurns())
+    if (!history_ || !authors_.endedTurnsWrote())
         return;
     std::vector<VersionPlan::Version> late = plan().lateWork();
     if (!late.empty())
@@ -354,7 +367,14 @@ GuardedTask<std::optional<Checkpoint>> EditHistory::record(std::shared_ptr<Versi
     // Every change the watcher has reported by now is on disk before the
     // history looks at the folder; one made later counts on.
     const std::optional<std::uint64_t> seen = folderChangesSoFar();
-    const bool takesAll = leavesNothingOut(version.work);
+    // A file the history cannot hold fails alone: the version records the rest.
+    const std::vector<VersionFileCheck::Refusal> refused = VersionFileCheck::setAside(history->root(), version.work);
+    if (!refused.empty())
+        setError(VersionFileCheck::message(refused));
+    const WorkInProgress& work = version.work;
+    if (work.onlyTakenIn && work.takenIn.empty() && work.contents.empty())
+        co_return std::nullopt;
+    const bool takesAll = leavesNothingOut(work);
     std::optional<Checkpoint> made = co_await history->checkpoint(
         std::move(version.message), version.source, std::move(version.scope), false, std::move(version.work));
     if (takesAll)

@@ -84,7 +84,8 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
       selection_(std::make_unique<Selection>(
           [this]() -> const std::vector<ResolvedScene>& { return openProject_->scenes(); })),
       authors_(std::make_unique<ChangeAuthors>([this] { return openProject_->root(); })),
-      conversation_(std::make_unique<Conversation>([this] { return openProject_->root(); }, *authors_)),
+      conversation_(
+          std::make_unique<Conversation>([this] { return openProject_->root(); }, *authors_, services.timers)),
       builds_(std::make_unique<Builds>(
           services.makeBuilder(), services.timers,
           [&toolHost = app.toolHost](Project project, std::string sceneId, double at, int width) {

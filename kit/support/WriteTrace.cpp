@@ -42,15 +42,24 @@ void WriteTrace::note(std::string path)
     if (!isNoting() || !isKept(path))
         return;
     const std::lock_guard lock(mutex_);
-    if (ended_ || files_.contains(path))
+    if (ended_)
         return;
+    const std::size_t position = firstKept_ + order_.size();
+    if (const auto noted = files_.find(path); noted != files_.end()) {
+        // Noted since the reader last read: that note tells of this write too.
+        if (noted->second >= handedOut_)
+            return;
+        noted->second = position;
+        order_.push_back(&noted->first);
+        return;
+    }
     if (files_.size() == mostFiles) {
         ended_ = true;
         qWarning("A turn's programs wrote more than %zu files; those written after them are told by the folder alone.",
                  mostFiles);
         return;
     }
-    order_.push_back(&*files_.insert(std::move(path)).first);
+    order_.push_back(&files_.emplace(std::move(path), position).first->first);
 }
 
 void WriteTrace::end()
@@ -64,10 +73,16 @@ std::pair<std::vector<std::string>, std::size_t> WriteTrace::since(std::size_t f
     if (reports_)
         reports_->drainInto(*this);
     const std::lock_guard lock(mutex_);
+    const std::size_t end = firstKept_ + order_.size();
+    const std::size_t drop = std::min(std::max(from, firstKept_), end) - firstKept_;
+    order_.erase(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(drop));
+    firstKept_ += drop;
     std::vector<std::string> files;
-    for (std::size_t at = from; at < order_.size(); ++at)
-        files.push_back(*order_[at]);
-    return {std::move(files), order_.size()};
+    files.reserve(order_.size());
+    for (const std::string* file : order_)
+        files.push_back(*file);
+    handedOut_ = end;
+    return {std::move(files), end};
 }
 
 } // namespace zoetra

@@ -414,7 +414,7 @@ void follow(int listener, std::shared_ptr<WriteTrace> trace)
     const bool handsOver = ::ioctl(listener, setFlags, syncWakeUp) == 0;
     const int treeEnded = drainReports(trace);
     try {
-        std::thread([listener, handsOver, treeEnded, trace = std::move(trace)] {
+        std::thread([listener, handsOver, treeEnded, trace] {
             try {
                 answerUntilTheTreeEnds(listener, handsOver, *trace);
             } catch (...) {
@@ -422,11 +422,13 @@ void follow(int listener, std::shared_ptr<WriteTrace> trace)
             }
             ::close(listener);
             tellEnded(treeEnded);
+            trace->noteTreeEnded();
         }).detach();
     } catch (const std::system_error&) {
         // Without a thread the tree's writing calls fail (ENOSYS) rather than wait for ever.
         ::close(listener);
         tellEnded(treeEnded);
+        trace->noteTreeEnded();
     }
 }
 

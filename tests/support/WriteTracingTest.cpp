@@ -172,6 +172,25 @@ TEST(WriteTracing, theTracerLetsGoOnceTheTreeHasEnded)
     EXPECT_TRUE(test::waitUntil([&] { return notedIn(*trace, folder.path()).contains("c"); }, 10s));
     EXPECT_TRUE(test::waitUntil(
         [&] { return entriesOf("/proc/self/fd") == descriptors && entriesOf("/proc/self/task") == threads; }, 10s));
+    EXPECT_TRUE(trace->hasTreeEnded());
+}
+
+/// Its reader learns of a rewrite of a file it has read already, once per read.
+TEST(WriteTracing, aFileWrittenAgainAfterItsReaderReadItIsNotedAgain)
+{
+    WriteTrace trace("/project");
+    trace.note("/project/a");
+    trace.note("/project/b");
+    trace.note("/project/a");
+    auto [first, read] = trace.since(0);
+    EXPECT_EQ(first, (std::vector<std::string>{"/project/a", "/project/b"}));
+    trace.note("/project/a");
+    trace.note("/project/a");
+    trace.note("/project/c");
+    auto [second, end] = trace.since(read);
+    EXPECT_EQ(second, (std::vector<std::string>{"/project/a", "/project/c"}));
+    EXPECT_EQ(end, read + 2);
+    EXPECT_TRUE(trace.since(end).first.empty());
 }
 
 } // namespace

@@ -102,7 +102,7 @@ public:
                   [this]() -> const std::optional<Project>& { return openProject.project(); }};
     Generation generation;
     ChangeAuthors authors{[this] { return openProject.root(); }};
-    Conversation conversation{[this] { return openProject.root(); }, authors};
+    Conversation conversation{[this] { return openProject.root(); }, authors, timers};
     EditHistory history{timers,
                         [this](std::filesystem::path root) {
                             histories.push_back(std::make_shared<FakeVersionHistory>(std::move(root)));

@@ -8,6 +8,9 @@
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/SignalLog.hpp"
+#include "tests/testing/VirtualTimerSource.hpp"
+
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -75,11 +78,51 @@ TEST(ChatLogWriter, everyWriteItStartedHasLandedOnceItIsGone)
     PersistedChats chats;
     chats.chats = {{"scene:intro", {ask}}};
     {
-        ChatLogWriter writer([&] { return std::optional(std::pair(PersistedChats::location(project.root()), chats)); });
+        ChatLogWriter writer([&] { return std::optional(std::pair(PersistedChats::location(project.root()), chats)); },
+                             std::make_shared<test::VirtualTimerSource>());
         writer.writeSoon();
     }
     // What a session of the project opened next reads.
     EXPECT_EQ(readPersistedChats(project.root()).chats, (Logs{{"scene:intro", {ask}}}));
+}
+
+/// A turn whose work on disk asks for the log again and again costs the main
+/// thread one snapshot of it per spacing at most, and the last ask is written.
+TEST(ChatLogWriter, writesMadeSoonStartSpacedApartAndTheLastAskIsWritten)
+{
+    test::ProjectFixture project;
+    project.write(".zoetra/.keep", "");
+    const auto timers = std::make_shared<test::VirtualTimerSource>();
+    PersistedChats chats;
+    int snapshots = 0;
+    ChatLogWriter writer(
+        [&] {
+            ++snapshots;
+            return std::optional(std::pair(PersistedChats::location(project.root()), chats));
+        },
+        timers);
+    const auto landed = [&] {
+        QThreadPool::globalInstance()->waitForDone();
+        timers->advance(std::chrono::milliseconds(0));
+    };
+    writer.writeSoon();
+    EXPECT_EQ(snapshots, 1) << "the first write starts at once";
+    writer.writeSoon();
+    landed();
+    for (int ask = 0; ask < 100; ++ask)
+        writer.writeSoon();
+    chats.chats = {{"scene:intro", {ChatItem::make(Kind::user, "The last row")}}};
+    writer.writeSoon();
+    timers->advance(ChatLogWriter::spacing - std::chrono::milliseconds(1));
+    landed();
+    EXPECT_EQ(snapshots, 1);
+    timers->advance(std::chrono::milliseconds(1));
+    landed();
+    EXPECT_EQ(snapshots, 2);
+    EXPECT_EQ(readPersistedChats(project.root()).chats, chats.chats);
+    timers->advance(ChatLogWriter::spacing * 4);
+    landed();
+    EXPECT_EQ(snapshots, 2) << "nothing more was asked for";
 }
 
 TEST_F(ChatLogTest, theReaderKeepsWhatItCanOfAFileFromOutside)

@@ -6,6 +6,7 @@
 #include "tests/testing/Files.hpp"
 #include "tests/testing/SignalLog.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/VirtualTimerSource.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ protected:
     test::TemporaryFolder folder;
     std::optional<std::filesystem::path> openRoot = folder.path();
     ChangeAuthors authors{[this] { return openRoot; }};
-    Conversation conversation{[this] { return openRoot; }, authors};
+    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
+    Conversation conversation{[this] { return openRoot; }, authors, timers};
 };
 
 TEST_F(ConversationTest, theLogsAndConversationIdsComeBackWhenTheProjectOpensAgain)
@@ -54,7 +56,7 @@ TEST_F(ConversationTest, theLogsAndConversationIdsComeBackWhenTheProjectOpensAga
     conversation.persistChats();
 
     std::optional<std::filesystem::path> otherRoot = root();
-    Conversation reopened([&] { return otherRoot; }, authors);
+    Conversation reopened([&] { return otherRoot; }, authors, timers);
     test::SignalLog log(reopened);
     reopened.open(root());
     EXPECT_EQ(reopened.chats(), conversation.chats());
@@ -132,7 +134,7 @@ TEST_F(ConversationTest, eachAgentEventAddsWhatTheChatShows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Conversation fresh([] { return std::nullopt; }, authors);
+        Conversation fresh([] { return std::nullopt; }, authors, timers);
         fresh.handle(c.event, "project", "claude-code");
         const auto log = fresh.chats().find("project");
         EXPECT_EQ(log == fresh.chats().end() ? decltype(c.log){} : shownItems(log->second), c.log);
@@ -162,7 +164,7 @@ TEST_F(ConversationTest, theUnseenReplyIsTheLatestAnswerOrError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Conversation fresh([] { return std::nullopt; }, authors);
+        Conversation fresh([] { return std::nullopt; }, authors, timers);
         fresh.restore({{}, {{"scene:intro", c.log}}});
         fresh.noteUnseenReply("scene:intro", false);
         fresh.noteUnseenReply("project", false);
@@ -277,7 +279,7 @@ TEST_F(ConversationTest, aSessionIsReusedOnlyWithTheSettingsItStartedWith)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Conversation fresh([] { return std::nullopt; }, authors);
+        Conversation fresh([] { return std::nullopt; }, authors, timers);
         EXPECT_EQ(fresh.reusableSession("project", c.wanted), nullptr);
         EXPECT_EQ(fresh.resumeID("project", "claude-code"), std::nullopt) << "a fresh conversation";
         fresh.noteSessionID("project", "kept", "claude-code");

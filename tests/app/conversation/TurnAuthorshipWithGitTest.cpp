@@ -34,6 +34,7 @@
 namespace zoetra {
 namespace {
 
+using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
 
 /// The agent: for the turn whose message names "act:<name>", it runs
@@ -217,6 +218,96 @@ TEST(TurnAuthorshipWithGit, whatAnAgentsBackgroundJobWritesAfterTheTurnIsThatAge
     made.erase(made.begin());
     EXPECT_EQ(made, (Texts{"agent Animate intro @ scene:intro: scenes/intro/Motion.tsx", late,
                            "user Moved @ scene:intro: scenes/intro/scene.json"}));
+}
+
+/// The agent leaves a job that writes once its gate "late" opens: whatever
+/// later turns of the scope do meanwhile, and whether the file is new or one
+/// the turn's version already holds, the write is the agent's, in a version of
+/// that turn's work after it.
+TEST(TurnAuthorshipWithGit, everyWriteOfAnAgentsJobAfterItsTurnIsThatAgentsVersion)
+{
+    struct Case {
+        const char* name;
+        const char* job;
+        /// Whether a second turn of the scope runs and ends before the job writes.
+        bool laterTurn;
+        const char* lateFiles;
+    };
+    const Case cases[] = {
+        {"a new file, after a later turn of the scope has ended", "mkdir -p notes; printf 'late\\n' > notes/late.txt",
+         true, "notes/late.txt"},
+        {"a rewrite of a file the turn's version holds", "printf 'again\\n' > scenes/intro/Motion.tsx", false,
+         "scenes/intro/Motion.tsx"},
+        {"a rewrite, after a later turn of the scope has ended", "printf 'again\\n' > scenes/intro/Motion.tsx", true,
+         "scenes/intro/Motion.tsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AuthorshipRig t;
+        t.act("late", "");
+        t.act("intro", "printf 'export const motion = 1;\\n' > scenes/intro/Motion.tsx\n"
+                       "( read go < \"$tools/late.gate\"; " + std::string(c.job) + " ) < /dev/null > /dev/null 2>&1 &");
+        t.start("intro", SessionScope::scene("intro"));
+        ASSERT_TRUE(test::waitUntil([&] { return t.wrote("intro"); }));
+        t.finish("intro", "scene:intro");
+        Texts expected{"agent Animate intro @ scene:intro: scenes/intro/Motion.tsx"};
+        if (c.laterTurn) {
+            t.act("again", "printf 'export const other = 1;\\n' > scenes/intro/Other.tsx");
+            t.start("again", SessionScope::scene("intro"));
+            ASSERT_TRUE(test::waitUntil([&] { return t.wrote("again"); }));
+            t.finish("again", "scene:intro");
+            expected.push_back("agent Animate again @ scene:intro: scenes/intro/Other.tsx");
+        }
+
+        ASSERT_EQ(::write(t.gates.at("late"), "go\n", 3), 3);
+        const std::string late = "agent " + std::string(VersionPlan::afterTheTurn) + "Animate intro @ scene:intro: " +
+                                 c.lateFiles;
+        EXPECT_TRUE(test::waitUntil([&] { return t.versions().back() == late; }, 10s)) << t.versions().back();
+        expected.push_back(late);
+        Texts made = t.versions();
+        made.erase(made.begin());
+        EXPECT_EQ(made, expected);
+    }
+}
+
+/// The agent writes a file the history cannot hold (inside a folder the person
+/// linked to one outside, or with a new line in its name) beside its scene's
+/// file: its version holds the rest, the error line names that file, and the
+/// scope's next turn makes its version as ever.
+TEST(TurnAuthorshipWithGit, aFileTheHistoryCannotHoldFailsAloneAndLeavesNoTurnStuck)
+{
+    struct Case {
+        const char* name;
+        const char* write;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"inside a linked folder", "printf 'clip\\n' > assets/library/clip.txt",
+         "History: left out of the version: assets/library/clip.txt (inside a linked folder)"},
+        {"a new line in its name", "mkdir -p notes; printf 'odd\\n' > \"notes/a\nb.txt\"",
+         "History: left out of the version: notes/a\\nb.txt (a name the history can't hold)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AuthorshipRig t;
+        test::TemporaryFolder footage;
+        std::filesystem::create_directories(t.project.root() / "assets");
+        std::filesystem::create_directory_symlink(footage.path(), t.project.root() / "assets/library");
+        t.act("intro", "printf 'export const motion = 1;\\n' > scenes/intro/Motion.tsx\n" + std::string(c.write));
+        t.act("again", "printf 'export const other = 1;\\n' > scenes/intro/Other.tsx");
+        t.start("intro", SessionScope::scene("intro"));
+        ASSERT_TRUE(test::waitUntil([&] { return t.wrote("intro"); }));
+        t.finish("intro", "scene:intro");
+        ASSERT_TRUE(test::waitUntil([&] { return t.versions().size() >= 3; }, 10s)) << t.versions().back();
+        EXPECT_EQ(t.model->editHistory().error(), std::optional<std::string>(c.error));
+        EXPECT_TRUE(t.versions().back().starts_with("agent Animate intro @ scene:intro: "));
+        EXPECT_NE(t.versions().back().find("scenes/intro/Motion.tsx"), std::string::npos) << t.versions().back();
+
+        t.start("again", SessionScope::scene("intro"));
+        ASSERT_TRUE(test::waitUntil([&] { return t.wrote("again"); }));
+        t.finish("again", "scene:intro");
+        EXPECT_EQ(t.versions().back(), "agent Animate again @ scene:intro: scenes/intro/Other.tsx");
+    }
 }
 
 /// The agent changes the headline of its scene, the person moves the title

@@ -97,6 +97,8 @@ TEST(TurnCutShortWithGit, aTurnTheAppsHardEndCutShortKeepsItsRowsAndItsAgentsVer
     detach(runToItsEnd(&first->model->turns(), SessionScope::scene("intro"), "act", "Animate intro"));
     // What the window shows of the turn reaches the file while the turn runs.
     ASSERT_TRUE(test::waitUntil([&] {
+        // The model's time passes while the test waits: the log's writes are spaced on it.
+        first->timers->advance(ChatLogWriter::spacing / 5);
         const PersistedChats kept = readPersistedChats(project.root());
         const auto running = kept.runningTurns.find("scene:intro");
         return running != kept.runningTurns.end() && running->second.files == Texts{"scenes/intro/Motion.tsx"} &&

@@ -96,6 +96,15 @@ TEST(ChangeAuthors, aFilesAuthorsAreItsClaimantsElseTheSceneWhoseFolderHoldsItEl
         RunningScenes scenes("/project");
         c.evidence(scenes);
         EXPECT_EQ(scenes.authors.authors(), c.expected);
+        // The files of one running turn alone, as the chat log keeps them, tell the same.
+        std::map<std::string, std::set<std::string>> sole;
+        for (const auto& [file, who] : c.expected)
+            if (who.size() == 1 && (*who.begin() == "scene:intro" || *who.begin() == "scene:outro"))
+                sole[*who.begin()].insert(file);
+        std::map<std::string, std::set<std::string>> told;
+        for (const auto& [scopeKey, files] : scenes.authors.soleFiles({"scene:intro", "scene:outro"}))
+            told[scopeKey].insert(files.begin(), files.end());
+        EXPECT_EQ(told, sole);
     }
 }
 
@@ -110,8 +119,9 @@ TEST(ChangeAuthors, theProgramsPathsCountThroughALinkedProjectFolder)
 }
 
 /// A job its agent left running writes after the turn: it is still the
-/// turn's, until the scope's next turn ends and its own programs are followed.
-TEST(ChangeAuthors, whatAnEndedTurnsProgramsWriteIsItsOwnUntilTheScopesNextTurnEnds)
+/// turn's, whatever later turns of the scope do, until the job's tree has
+/// ended and a version holds what it wrote.
+TEST(ChangeAuthors, whatAnEndedTurnsProgramsWriteIsItsOwnUntilItsTreeHasEnded)
 {
     using Labels = std::map<std::string, std::string>;
     RunningScenes scenes("/project");
@@ -121,18 +131,43 @@ TEST(ChangeAuthors, whatAnEndedTurnsProgramsWriteIsItsOwnUntilTheScopesNextTurnE
     scenes.introWrites->note("/project/notes/late.txt");
     EXPECT_EQ(authors.authors(), (Authors{{"notes/late.txt", {"scene:intro"}}}));
     EXPECT_EQ(authors.labels(), (Labels{{"scene:intro", "Animate the intro"}, {"scene:outro", "Animate the outro"}}));
-
     authors.forget({"notes/late.txt"}, authors.stamp());
+
     authors.begin("scene:intro", "Again");
     const auto again = std::make_shared<WriteTrace>("/project");
     authors.follow("scene:intro", again);
     authors.end("scene:intro");
-    EXPECT_FALSE(scenes.introWrites->isNoting()) << "the earlier turn's programs are still followed";
-    EXPECT_TRUE(again->isNoting());
+    EXPECT_TRUE(scenes.introWrites->isNoting()) << "the earlier turn's programs are no longer followed";
     scenes.introWrites->note("/project/notes/older.txt");
+    EXPECT_EQ(authors.authors(), (Authors{{"notes/older.txt", {"scene:intro"}}}));
+    EXPECT_EQ(authors.labels().at("scene:intro"), "Animate the intro") << "named after the turn whose job wrote";
     again->note("/project/notes/newer.txt");
-    EXPECT_EQ(authors.authors(), (Authors{{"notes/newer.txt", {"scene:intro"}}}));
-    EXPECT_EQ(authors.labels(), (Labels{{"scene:intro", "Again"}, {"scene:outro", "Animate the outro"}}));
+    EXPECT_EQ(authors.authors(), (Authors{{"notes/newer.txt", {"scene:intro"}}, {"notes/older.txt", {"scene:intro"}}}));
+    EXPECT_EQ(authors.labels().at("scene:intro"), "Again");
+
+    // Both trees end: once versions hold their files, no ended turn is left to follow.
+    scenes.introWrites->note("/project/notes/last.txt");
+    scenes.introWrites->noteTreeEnded();
+    again->noteTreeEnded();
+    EXPECT_EQ(authors.authors().size(), 3u) << "the last write before the tree ended is read";
+    authors.forget({"notes/older.txt", "notes/newer.txt", "notes/last.txt"}, authors.stamp());
+    EXPECT_EQ(authors.labels(), (Labels{{"scene:outro", "Animate the outro"}}));
+    EXPECT_FALSE(authors.followsEndedTurns());
+}
+
+/// A file its turn wrote, rewritten after a version took it, is claimed again.
+TEST(ChangeAuthors, aRewriteOfAFileAVersionHoldsIsClaimedAgain)
+{
+    RunningScenes scenes("/project");
+    ChangeAuthors& authors = scenes.authors;
+    scenes.introWrites->note("/project/rw.txt");
+    scenes.introWrites->note("/project/rw.txt");
+    EXPECT_EQ(authors.authors(), (Authors{{"rw.txt", {"scene:intro"}}}));
+    authors.end("scene:intro");
+    authors.forget({"rw.txt"}, authors.stamp());
+    EXPECT_EQ(authors.authors(), Authors{});
+    scenes.introWrites->note("/project/rw.txt");
+    EXPECT_EQ(authors.authors(), (Authors{{"rw.txt", {"scene:intro"}}}));
 }
 
 } // namespace
