@@ -59,8 +59,6 @@ std::string EditHistory::movesScope() const { return movesFollowProject_ ? "proj
 
 VersionPlan EditHistory::plan()
 {
-    // The changes the watcher still gathers are sightings too.
-    folderChangesSoFar();
     VersionPlan plan{{}, authors_.authors(), sources_.busyScopes(), authors_.labels()};
     for (const auto& [file, written] : pendingFiles_) {
         VersionPlan::PendingEdit& edit = plan.pending[file];
@@ -74,6 +72,15 @@ VersionPlan EditHistory::plan()
         }
     }
     return plan;
+}
+
+GuardedTask<> EditHistory::seeFolderChanges(TaskGuard)
+{
+    // The changes the watcher still gathers are sightings too.
+    if (sources_.reportFolderChanges) {
+        const Completion<Done> reported = sources_.reportFolderChanges();
+        co_await reported;
+    }
 }
 
 // ---- The project's history ----
@@ -117,6 +124,7 @@ GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history,
     }
     std::optional<std::string> failure;
     // Preparing records whatever changed while the project was closed.
+    co_await seeFolderChanges(alive_);
     const std::optional<std::uint64_t> seen = folderChangesSoFar();
     try {
         co_await history->prepare();
@@ -299,6 +307,10 @@ GuardedTask<> EditHistory::checkpointNow(TaskGuard)
 QCoro::Task<void> EditHistory::flush()
 {
     checkpoint_.cancel();
+    if (!history_)
+        co_return;
+    // Every version after this plans with every change already made in the folder.
+    co_await seeFolderChanges(alive_);
     if (!history_ || pendingLabels_.empty())
         co_return;
     co_await recordEdits(history_, takePendingEdits(), alive_);
