@@ -28,6 +28,7 @@
 // scene into the player page) and `encode_ms` (scaling to 1280 pixels and PNG
 // encoding).
 #include "bench/BenchEventLoop.hpp"
+#include "bench/BenchMain.hpp"
 #include "bench/RenderFrameCall.hpp"
 #include "app/platform/WebEnginePage.hpp"
 #include "app/preview/ProjectPreview.hpp"
@@ -69,13 +70,17 @@ constexpr auto settling = 10s;
 
 QApplication& application()
 {
-    static const bool prepared = (qputenv("QT_QPA_PLATFORM", "offscreen"), prepareWebEngine(), true);
-    static int argc = 1;
-    static char name[] = "ToolHostBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    (void)prepared;
-    return app;
+    static QApplication* const app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        prepareWebEngine();
+        static int argc = 1;
+        static char name[] = "ToolHostBench";
+        static char* argv[] = {name, nullptr};
+        auto* made = new QApplication(argc, argv);
+        bench::atEnd().push_back([made] { delete made; });
+        return made;
+    }();
+    return *app;
 }
 
 /// Runs the event loop for `time`.

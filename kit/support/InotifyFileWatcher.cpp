@@ -191,11 +191,17 @@ void InotifyFileWatcher::readUntilStopped()
 
 bool InotifyFileWatcher::readOnce(std::uint64_t& flushesDone)
 {
-    int timeout = -1;
-    if (handOverAt_)
-        timeout = static_cast<int>(std::clamp<std::int64_t>(
-            std::chrono::ceil<std::chrono::milliseconds>(*handOverAt_ - Clock::now()).count(), 0, gatherTime.count()));
-    pollfd watched[] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    const Clock::time_point now = Clock::now();
+    const auto waitUntil = [&](Clock::time_point at) {
+        return static_cast<int>(std::clamp<std::int64_t>(
+            std::chrono::ceil<std::chrono::milliseconds>(at - now).count(), 0, gatherTime.count()));
+    };
+    int timeout = handOverAt_ ? waitUntil(*handOverAt_) : -1;
+    // Right after a read the queue fills for a moment before the next one.
+    const bool pausing = readAgainAt_ && now < *readAgainAt_;
+    if (pausing)
+        timeout = timeout < 0 ? waitUntil(*readAgainAt_) : std::min(timeout, waitUntil(*readAgainAt_));
+    pollfd watched[] = {{pausing ? -1 : fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
     if (::poll(watched, 2, timeout) < 0)
         return errno == EINTR;
     if (watched[1].revents & POLLIN) {
@@ -217,8 +223,10 @@ bool InotifyFileWatcher::readOnce(std::uint64_t& flushesDone)
         flushesDone = flushesAsked;
         return true;
     }
-    if (watched[0].revents & POLLIN)
-        readEvents(readSize);
+    if (watched[0].revents & POLLIN) {
+        readEvents(readSize * 4);
+        readAgainAt_ = Clock::now() + readPause;
+    }
     if (handOverAt_ && Clock::now() >= *handOverAt_)
         handOver(std::nullopt);
     return true;

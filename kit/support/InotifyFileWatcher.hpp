@@ -58,6 +58,12 @@ public:
 
     /// How long events are gathered before they are reported together.
     static constexpr std::chrono::milliseconds gatherTime{50};
+    /// How long the thread lets the kernel's queue fill after a read, so that
+    /// a burst of events costs a few large reads instead of a wake-up for
+    /// every event: at most what a writer makes in that time waits there,
+    /// far from what the queue holds (16,384 events by default). A flush
+    /// reads at once.
+    static constexpr std::chrono::milliseconds readPause{5};
     /// The most changed paths gathered one by one for a list; past that their
     /// folders are gathered, and past as many folders the list is a rescan.
     static constexpr std::size_t heldPaths = 4096;
@@ -125,6 +131,8 @@ private:
     bool rescanDue_ = false;
     /// When the gathered paths are handed over; none while nothing is gathered.
     std::optional<Clock::time_point> handOverAt_;
+    /// Until when the kernel's queue is left to fill after a read.
+    std::optional<Clock::time_point> readAgainAt_;
     /// A folder that is there could not be watched (the system's limit, or no access).
     std::atomic<bool> missedAFolder_ = false;
 
