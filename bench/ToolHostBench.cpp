@@ -70,17 +70,9 @@ constexpr auto settling = 10s;
 
 QApplication& application()
 {
-    static QApplication* const app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        prepareWebEngine();
-        static int argc = 1;
-        static char name[] = "ToolHostBench";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
-        bench::atEnd().push_back([made] { delete made; });
-        return made;
-    }();
-    return *app;
+    static const bool prepared = (qputenv("QT_QPA_PLATFORM", "offscreen"), prepareWebEngine(), true);
+    (void)prepared;
+    return bench::endedApplication<QApplication>("ToolHostBench");
 }
 
 /// Runs the event loop for `time`.
