@@ -74,6 +74,13 @@ VersionPlan EditHistory::plan()
     return plan;
 }
 
+GuardedTask<> EditHistory::noteFilesPlaced(Completion<Done> seen, TaskGuard alive)
+{
+    co_await seeFolderChanges(alive);
+    filesPlacedAt_ = folderChangesSoFar();
+    seen.resolve({});
+}
+
 GuardedTask<> EditHistory::seeFolderChanges(TaskGuard)
 {
     // The changes the watcher still gathers are sightings too.
@@ -93,8 +100,11 @@ void EditHistory::open(const std::filesystem::path& root, std::vector<VersionPla
     personsEditsIn_.clear();
     // A move records its files with every other change made before they were in place.
     history_->whenFilesPlaced([this, alive = alive_] {
-        if (!alive.cancelled())
-            filesPlacedAt_ = folderChangesSoFar();
+        if (alive.cancelled())
+            return;
+        // Counted once the watcher has reported them, without waiting for it here.
+        filesPlacedSeen_ = Completion<Done>();
+        detach(noteFilesPlaced(*filesPlacedSeen_, alive_).plain());
     });
     detach(prepare(history_, std::move(cutShort), projectWork_.start()).plain());
 }
@@ -492,10 +502,15 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
     inProgress.folderRecorded = folderRecorded();
     const bool takesAll = leavesNothingOut(inProgress);
     filesPlacedAt_.reset();
+    filesPlacedSeen_.reset();
     try {
         co_await move(history, scope, std::move(inProgress));
     } catch (...) {
         failure = caughtFailure();
+    }
+    if (!failure && filesPlacedSeen_) {
+        const Completion<Done> seen = *filesPlacedSeen_;
+        co_await seen;
     }
     if (failure)
         setError(std::move(failure));

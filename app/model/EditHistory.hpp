@@ -203,6 +203,9 @@ private:
     /// Done once every change already made in the folder has been reported,
     /// so that a plan made then takes it into account.
     GuardedTask<> seeFolderChanges(TaskGuard alive);
+    /// Notes the count of the folder's changes once the files a move placed
+    /// have been reported, then resolves `seen`.
+    GuardedTask<> noteFilesPlaced(Completion<Done> seen, TaskGuard alive);
     GuardedTask<> prepare(std::shared_ptr<VersionHistory> history, std::vector<VersionPlan::Version> cutShort,
                           TaskGuard project);
     GuardedTask<> fetchPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey, TaskGuard refresh);
@@ -262,6 +265,8 @@ private:
     std::optional<std::uint64_t> recordedChanges_;
     /// The count of the folder's changes once the last move's files were in place.
     std::optional<std::uint64_t> filesPlacedAt_;
+    /// Done once `filesPlacedAt_` counts the files the running move placed.
+    std::optional<Completion<Done>> filesPlacedSeen_;
     /// The labels of a person's edits that went into an agent's version, by
     /// its id: edits noted while that version was being made.
     std::map<std::string, std::string> personsEditsIn_;
