@@ -144,6 +144,9 @@ QGuiApplication& application()
     static int argc = 1;
     static char name[] = "FrameDecodingBench";
     static char* argv[] = {name, nullptr};
+    // No window is shown: it runs without a display too.
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(argc, argv);
     return app;
 }

@@ -11,6 +11,7 @@
 #include "app/views/timeline/LayerStackView.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
+#include "bench/BenchMain.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
@@ -28,12 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 QApplication& layerRowsApplication()
 {
-    static int argc = 1;
-    static char name[] = "LayerRowsBench";
-    static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return bench::endedApplication<QApplication>("LayerRowsBench");
 }
 
 /// One 8-second scene at 120 BPM with 40 text layers, selected; shown in a

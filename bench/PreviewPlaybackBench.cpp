@@ -6,6 +6,7 @@
 #include "app/platform/WebEnginePage.hpp"
 #include "app/preview/PreviewCoordinator.hpp"
 #include "bench/BenchEventLoop.hpp"
+#include "bench/BenchMain.hpp"
 #include "kit/support/SceneBuilder.hpp"
 
 #include <QApplication>
@@ -64,12 +65,8 @@ const QString countSeeks = QStringLiteral(
 QApplication& application()
 {
     static const bool prepared = (qputenv("QT_QPA_PLATFORM", "offscreen"), prepareWebEngine(), true);
-    static int argc = 1;
-    static char name[] = "PreviewPlaybackBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
     (void)prepared;
-    return app;
+    return bench::endedApplication<QApplication>("PreviewPlaybackBench");
 }
 
 ResolvedScene fixtureScene()

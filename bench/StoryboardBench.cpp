@@ -26,12 +26,14 @@ constexpr int sceneCount = 200;
 
 QApplication& widgetApplication()
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never deleted: with the board's windows shown, Qt's own input devices
+    // outlive any end of it and crash the program's end.
     static int argc = 1;
     static char name[] = "StoryboardBench";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static auto* const app = new QApplication(argc, argv);
+    return *app;
 }
 
 /// 200 scenes of two seconds and a generated storyboard with a card for each.
@@ -63,7 +65,9 @@ double milliseconds(Clock::duration elapsed) { return std::chrono::duration<doub
 /// window that is already on screen, as a workspace tab switch opens it.
 QWidget& workspace()
 {
-    static QWidget host;
+    // Kept to the program's end, as the application is.
+    static auto* const made = new QWidget;
+    QWidget& host = *made;
     if (!host.layout()) {
         new QVBoxLayout(&host);
         host.layout()->setContentsMargins(0, 0, 0, 0);

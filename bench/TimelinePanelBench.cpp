@@ -9,6 +9,7 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "bench/BenchMain.hpp"
 
 #include <QApplication>
 
@@ -23,12 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 QApplication& widgetApplication()
 {
-    static int argc = 1;
-    static char name[] = "TimelinePanelBench";
-    static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return bench::endedApplication<QApplication>("TimelinePanelBench");
 }
 
 /// One 8-second scene of 40 text layers over music at 120 BPM, selected.

@@ -28,6 +28,7 @@
 // scene into the player page) and `encode_ms` (scaling to 1280 pixels and PNG
 // encoding).
 #include "bench/BenchEventLoop.hpp"
+#include "bench/BenchMain.hpp"
 #include "bench/RenderFrameCall.hpp"
 #include "app/platform/WebEnginePage.hpp"
 #include "app/preview/ProjectPreview.hpp"
@@ -70,12 +71,8 @@ constexpr auto settling = 10s;
 QApplication& application()
 {
     static const bool prepared = (qputenv("QT_QPA_PLATFORM", "offscreen"), prepareWebEngine(), true);
-    static int argc = 1;
-    static char name[] = "ToolHostBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
     (void)prepared;
-    return app;
+    return bench::endedApplication<QApplication>("ToolHostBench");
 }
 
 /// Runs the event loop for `time`.

@@ -9,10 +9,17 @@
 //     taskset -c 0,1 build/bin/WindowRoundTripsBench
 //
 // Goals: undo_ms and redo_ms under 300, send_to_exec_ms under 150.
+//
+// Beside them, how the window answers while another program swaps the first
+// scene's folder with a link in a loop for five seconds, after a turn has
+// ended (as a sync tool or a `git checkout` does): the worst wait of the tool
+// server's `/health`, asked from a thread of its own every 20 ms; the
+// server lives on the main thread. Goal: worst_health_ms under 1000.
 #include "app/model/Builds.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/platform/WebEnginePage.hpp"
+#include "app/tools/ToolHost.hpp"
 #include "app/views/window/ReelcraftApp.hpp"
 #include "app/views/chat/Composer.hpp"
 #include "app/views/chat/ComposerEditor.hpp"
@@ -27,9 +34,16 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace zoetra {
 namespace {
@@ -158,6 +172,73 @@ void BM_WindowUndoThenRedo(benchmark::State& state)
     state.counters["redo_ms"] = redo / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WindowUndoThenRedo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+/// Milliseconds until the tool server on `port` answered `GET /health`; none when it did not.
+std::optional<double> healthMilliseconds(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string request = "GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n";
+    const double asked = nowMilliseconds();
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+              ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+    std::string response;
+    char buffer[4096];
+    for (ssize_t n; ok && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        response.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    if (!ok || response.rfind("HTTP/1.1 200", 0) != 0)
+        return std::nullopt;
+    return nowMilliseconds() - asked;
+}
+
+void BM_WindowHealthDuringARenameStormAfterATurn(benchmark::State& state)
+{
+    Window window;
+    window.send(QStringLiteral("Flip the backdrop"));
+    test::waitUntil([&] { return !window.idle(); }, 10s);
+    test::waitUntil([&] { return window.idle() && window.model().editHistory().canUndo(); }, 30s);
+    const std::uint16_t port = window.model().toolHost().port();
+    const fs::path scenes = window.home.sample() / "scenes";
+    fs::create_directory_symlink("01-hello", scenes / "link");
+    double worst = 0;
+    int unanswered = 0;
+    for (auto _ : state) {
+        std::atomic<bool> stormOver = false;
+        std::atomic<bool> probed = false;
+        std::thread storm([&] {
+            const auto end = std::chrono::steady_clock::now() + 5s;
+            while (std::chrono::steady_clock::now() < end) {
+                fs::rename(scenes / "01-hello", scenes / "swap");
+                fs::rename(scenes / "link", scenes / "01-hello");
+                fs::rename(scenes / "01-hello", scenes / "link");
+                fs::rename(scenes / "swap", scenes / "01-hello");
+            }
+            stormOver = true;
+        });
+        std::thread probe([&] {
+            while (!stormOver) {
+                if (const std::optional<double> waited = healthMilliseconds(port))
+                    worst = std::max(worst, *waited);
+                else
+                    ++unanswered;
+                std::this_thread::sleep_for(20ms);
+            }
+            probed = true;
+        });
+        // The main thread runs its event loop meanwhile, as the window does.
+        test::waitUntil([&] { return probed.load(); }, 120s);
+        storm.join();
+        probe.join();
+    }
+    state.counters["worst_health_ms"] = worst;
+    state.counters["unanswered"] = unanswered;
+}
+BENCHMARK(BM_WindowHealthDuringARenameStormAfterATurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 } // namespace zoetra

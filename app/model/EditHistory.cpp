@@ -62,8 +62,6 @@ std::string EditHistory::movesScope() const { return movesFollowProject_ ? "proj
 
 VersionPlan EditHistory::plan()
 {
-    // The changes the watcher still gathers are sightings too.
-    folderChangesSoFar();
     VersionPlan plan{{}, authors_.authors(), sources_.busyScopes(), authors_.labels()};
     // A folder is no file: who wrote what it holds is told file by file. The
     // version that names one sets it aside (`VersionFileCheck`); those of
@@ -89,6 +87,22 @@ VersionPlan EditHistory::plan()
     return plan;
 }
 
+GuardedTask<> EditHistory::noteFilesPlaced(Completion<Done> seen, TaskGuard alive)
+{
+    co_await seeFolderChanges(alive);
+    filesPlacedAt_ = folderChangesSoFar();
+    seen.resolve({});
+}
+
+GuardedTask<> EditHistory::seeFolderChanges(TaskGuard)
+{
+    // The changes the watcher still gathers are sightings too.
+    if (sources_.reportFolderChanges) {
+        const Completion<Done> reported = sources_.reportFolderChanges();
+        co_await reported;
+    }
+}
+
 // ---- The project's history ----
 
 void EditHistory::open(const std::filesystem::path& root, std::vector<VersionPlan::Version> cutShort)
@@ -99,8 +113,11 @@ void EditHistory::open(const std::filesystem::path& root, std::vector<VersionPla
     personsEditsIn_.clear();
     // A move records its files with every other change made before they were in place.
     history_->whenFilesPlaced([this, alive = alive_] {
-        if (!alive.cancelled())
-            filesPlacedAt_ = folderChangesSoFar();
+        if (alive.cancelled())
+            return;
+        // Counted once the watcher has reported them, without waiting for it here.
+        filesPlacedSeen_ = Completion<Done>();
+        detach(noteFilesPlaced(*filesPlacedSeen_, alive_).plain());
     });
     detach(prepare(history_, std::move(cutShort), projectWork_.start()).plain());
 }
@@ -136,6 +153,7 @@ GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history,
     }
     std::optional<std::string> failure;
     // Preparing records whatever changed while the project was closed.
+    co_await seeFolderChanges(alive_);
     const std::optional<std::uint64_t> seen = folderChangesSoFar();
     try {
         co_await history->prepare();
@@ -330,6 +348,10 @@ GuardedTask<> EditHistory::checkpointNow(TaskGuard)
 QCoro::Task<void> EditHistory::flush()
 {
     checkpoint_.cancel();
+    if (!history_)
+        co_return;
+    // Every version after this plans with every change already made in the folder.
+    co_await seeFolderChanges(alive_);
     if (!history_ || pendingLabels_.empty())
         co_return;
     co_await recordEdits(history_, takePendingEdits(), alive_);
@@ -518,10 +540,15 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
     inProgress.folderRecorded = folderRecorded();
     const bool takesAll = leavesNothingOut(inProgress);
     filesPlacedAt_.reset();
+    filesPlacedSeen_.reset();
     try {
         co_await move(history, scope, std::move(inProgress));
     } catch (...) {
         failure = caughtFailure();
+    }
+    if (!failure && filesPlacedSeen_) {
+        const Completion<Done> seen = *filesPlacedSeen_;
+        co_await seen;
     }
     if (failure)
         setError(std::move(failure));

@@ -66,8 +66,13 @@ public:
         std::function<std::set<std::string>()> busyScopes;
         /// A count of the changes seen in the project folder so far, which
         /// stays the same while the folder does; none (or no function) while
-        /// no one can vouch for every change.
+        /// no one can vouch for every change. Asked at once: a change on its
+        /// way is counted once `reportFolderChanges` is done.
         std::function<std::optional<std::uint64_t>()> folderChanges{};
+        /// Asks for every change already made in the folder to be seen (as
+        /// sightings and in the count) without waiting for quiet; done once it
+        /// has. Never waits itself; none (or no function) has nothing on its way.
+        std::function<Completion<Done>()> reportFolderChanges{};
     };
 
     /// What the chat of a scope says when an undo there takes back an agent's
@@ -199,8 +204,14 @@ private:
     /// The labels of a person's edits in the version an undo of the moves' scope takes back.
     std::optional<std::string> personsEditsUndone() const;
     /// What is known now of who wrote what, with every change the watcher has
-    /// seen so far taken into account, and of the person's pending edits.
+    /// reported so far taken into account, and of the person's pending edits.
     VersionPlan plan();
+    /// Done once every change already made in the folder has been reported,
+    /// so that a plan made then takes it into account.
+    GuardedTask<> seeFolderChanges(TaskGuard alive);
+    /// Notes the count of the folder's changes once the files a move placed
+    /// have been reported, then resolves `seen`.
+    GuardedTask<> noteFilesPlaced(Completion<Done> seen, TaskGuard alive);
     GuardedTask<> prepare(std::shared_ptr<VersionHistory> history, std::vector<VersionPlan::Version> cutShort,
                           TaskGuard project);
     GuardedTask<> fetchPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey, TaskGuard refresh);
@@ -260,6 +271,8 @@ private:
     std::optional<std::uint64_t> recordedChanges_;
     /// The count of the folder's changes once the last move's files were in place.
     std::optional<std::uint64_t> filesPlacedAt_;
+    /// Done once `filesPlacedAt_` counts the files the running move placed.
+    std::optional<Completion<Done>> filesPlacedSeen_;
     /// The labels of a person's edits that went into an agent's version, by
     /// its id: edits noted while that version was being made.
     std::map<std::string, std::string> personsEditsIn_;

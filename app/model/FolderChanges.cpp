@@ -65,9 +65,11 @@ GuardedTask<> FolderChanges::applyWhenQuiet(TaskGuard wait)
 
 QCoro::Task<void> FolderChanges::takeIn()
 {
-    if (watcher_)
-        watcher_->flush();
-    if (!pending_.empty()) {
+    QPointer<FolderChanges> self(this);
+    co_await reportChanges();
+    if (!self)
+        co_return;
+    if (!pending_.empty() && project_) {
         quietWait_.cancel();
         detach(apply(std::exchange(pending_, {}), *project_).plain());
     }
@@ -77,11 +79,19 @@ QCoro::Task<void> FolderChanges::takeIn()
     co_await applied;
 }
 
-std::optional<std::uint64_t> FolderChanges::changesSoFar()
+Completion<Done> FolderChanges::reportChanges()
+{
+    if (watcher_)
+        return watcher_->flush();
+    Completion<Done> none;
+    none.resolve({});
+    return none;
+}
+
+std::optional<std::uint64_t> FolderChanges::changesSoFar() const
 {
     if (!watcher_ || !watcher_->seesEveryChange())
         return std::nullopt;
-    watcher_->flush();
     return reports_;
 }
 

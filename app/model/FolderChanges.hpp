@@ -50,15 +50,21 @@ public:
     /// under `project`.
     void watch(const std::filesystem::path& root, TaskGuard project);
     /// Takes in every change already made in the project folder without
-    /// waiting for the folder to be quiet: asks the watcher for what it has not
-    /// reported yet, applies what is pending at once, and finishes once every
-    /// apply under way has ended (timing reloaded, scenes rebuilt). Tools that
-    /// read the project call it first, so that they see the files as they are.
+    /// waiting for the folder to be quiet: awaits the watcher's report of what
+    /// it has not reported yet, applies what is pending at once, and finishes
+    /// once every apply under way has ended (timing reloaded, scenes rebuilt).
+    /// Tools that read the project call it first, so that they see the files
+    /// as they are.
     QCoro::Task<void> takeIn();
-    /// How many reports of changes the watcher has made, every change finished
-    /// before this call included; none while the watcher cannot vouch for
-    /// every change. Two equal counts say the folder did not change between them.
-    std::optional<std::uint64_t> changesSoFar();
+    /// Asks the watcher to report every change already made in the folder
+    /// without waiting for quiet; done once it has (then `changesSoFar`
+    /// counts them). Never waits itself.
+    Completion<Done> reportChanges();
+    /// How many reports of changes the watcher has made; none while the
+    /// watcher cannot vouch for every change. Two equal counts say the folder
+    /// did not change between them, as far as reported: a change still on its
+    /// way is counted once `reportChanges` is done.
+    std::optional<std::uint64_t> changesSoFar() const;
 
 signals:
     /// Changed paths as the watcher reports them, at once, before they are gathered.

@@ -46,13 +46,15 @@ Playback::Sources playbackSources(const ProjectSession& session, const WindowSta
 }
 
 /// What the history reads of the session: the scope on screen, the running
-/// turns and the count of the changes of the folder.
+/// turns and the count of the changes of the folder, with the watcher's report
+/// of what it has not reported yet.
 EditHistory::Sources editHistorySources(ProjectSession& session)
 {
     return {
         .scopeOnScreen = [&session] { return session.currentScopeKey(); },
         .busyScopes = [&session] { return session.conversation().busyScopes(); },
         .folderChanges = [&session] { return session.folderChanges().changesSoFar(); },
+        .reportFolderChanges = [&session] { return session.folderChanges().reportChanges(); },
     };
 }
 

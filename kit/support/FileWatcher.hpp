@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/support/Completion.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,11 +23,14 @@ public:
     /// Starts watching. A folder that cannot be watched is not watched, and no
     /// error is reported.
     virtual void start() = 0;
-    /// Hands every change made in the folder so far to the handler at once,
-    /// without the usual gathering delay; nothing when there is none. For a
+    /// Asks for every change made in the folder so far to be handed to the
+    /// handler at once, without the usual gathering delay; nothing is handed
+    /// over when there is none. Returns at once: the result is done once those
+    /// changes have reached the handler (at once when they already have), so a
     /// reader that must see the folder as it is now (an agent's tool call
-    /// right after its edit).
-    virtual void flush() = 0;
+    /// right after its edit) awaits it. Never waits for the watcher's thread,
+    /// so it may be asked from within the handler too.
+    virtual Completion<Done> flush() = 0;
     /// Whether every change made in the folder reaches the handler: false
     /// before the start, and when some folder below the root could not be
     /// watched.

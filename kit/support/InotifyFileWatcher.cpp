@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zoetra {
@@ -52,6 +54,23 @@ std::string withLinksResolved(const std::string& path)
     return error ? path : resolved.string();
 }
 
+/// `withLinksResolved` for a path in a watched folder, which holds no link
+/// itself: only a path whose last name is a link is resolved (one `lstat`,
+/// where resolving asks the disk once for every name of the path).
+std::string withLastLinkResolved(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        return withLinksResolved(path);
+    return path;
+}
+
+/// The folder holding `path`.
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
 } // namespace
 
 InotifyFileWatcher::InotifyFileWatcher(fs::path root, ChangeHandler onChange)
@@ -61,6 +80,8 @@ InotifyFileWatcher::InotifyFileWatcher(fs::path root, ChangeHandler onChange)
 
 InotifyFileWatcher::~InotifyFileWatcher()
 {
+    // Nothing more will be handed over: a reader awaiting a flush goes on.
+    finishFlushes(std::numeric_limits<std::uint64_t>::max());
     if (reader_.joinable()) {
         {
             const std::lock_guard lock(mutex_);
@@ -105,19 +126,37 @@ void InotifyFileWatcher::start()
     reader_ = std::thread([this] { readUntilStopped(); });
 }
 
-void InotifyFileWatcher::flush()
+Completion<Done> InotifyFileWatcher::flush()
 {
-    if (!reader_.joinable())
-        return;
-    std::unique_lock lock(mutex_);
-    const std::uint64_t asked = ++flushesAsked_;
-    wake();
+    Completion<Done> flushed;
+    std::uint64_t asked = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!reader_.joinable() || readerEnded_) {
+            flushed.resolve({});
+            return flushed;
+        }
+        asked = ++flushesAsked_;
+    }
     // Every change another process finished before this call is already in
     // the kernel's queue (inotify queues its event inside the writing call);
-    // the thread reads that much of it, however busy the folder is.
-    flushed_.wait(lock, [&] { return flushesDone_ >= asked || readerEnded_; });
-    lock.unlock();
-    deliverReady();
+    // the thread reads that much of it, however busy the folder is, and hands
+    // it over at once.
+    flushes_.emplace_back(asked, flushed);
+    wake();
+    return flushed;
+}
+
+void InotifyFileWatcher::finishFlushes(std::uint64_t answered)
+{
+    const auto done = std::stable_partition(flushes_.begin(), flushes_.end(),
+                                            [&](const auto& flush) { return flush.first > answered; });
+    std::vector<std::pair<std::uint64_t, Completion<Done>>> finished(std::make_move_iterator(done),
+                                                                     std::make_move_iterator(flushes_.end()));
+    flushes_.erase(done, flushes_.end());
+    // The waiters resume from the event loop, after the list was delivered.
+    for (const auto& [asked, flushed] : finished)
+        flushed.resolve({});
 }
 
 bool InotifyFileWatcher::seesEveryChange() const
@@ -141,20 +180,28 @@ void InotifyFileWatcher::readUntilStopped()
     } catch (...) {
         // Out of memory: the folder is no longer followed.
     }
-    {
-        const std::lock_guard lock(mutex_);
-        readerEnded_ = true;
-    }
-    flushed_.notify_all();
+    const std::lock_guard lock(mutex_);
+    readerEnded_ = true;
+    if (!stopping_)
+        // No list will answer the flushes asked.
+        QMetaObject::invokeMethod(
+            receiver_.get(), [this] { finishFlushes(std::numeric_limits<std::uint64_t>::max()); },
+            Qt::QueuedConnection);
 }
 
 bool InotifyFileWatcher::readOnce(std::uint64_t& flushesDone)
 {
-    int timeout = -1;
-    if (handOverAt_)
-        timeout = static_cast<int>(std::clamp<std::int64_t>(
-            std::chrono::ceil<std::chrono::milliseconds>(*handOverAt_ - Clock::now()).count(), 0, gatherTime.count()));
-    pollfd watched[] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    const Clock::time_point now = Clock::now();
+    const auto waitUntil = [&](Clock::time_point at) {
+        return static_cast<int>(std::clamp<std::int64_t>(
+            std::chrono::ceil<std::chrono::milliseconds>(at - now).count(), 0, gatherTime.count()));
+    };
+    int timeout = handOverAt_ ? waitUntil(*handOverAt_) : -1;
+    // Right after a read the queue fills for a moment before the next one.
+    const bool pausing = readAgainAt_ && now < *readAgainAt_;
+    if (pausing)
+        timeout = timeout < 0 ? waitUntil(*readAgainAt_) : std::min(timeout, waitUntil(*readAgainAt_));
+    pollfd watched[] = {{pausing ? -1 : fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
     if (::poll(watched, 2, timeout) < 0)
         return errno == EINTR;
     if (watched[1].revents & POLLIN) {
@@ -172,19 +219,16 @@ bool InotifyFileWatcher::readOnce(std::uint64_t& flushesDone)
         int queued = 0;
         if (::ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0)
             readEvents(static_cast<std::size_t>(queued));
-        handOver(true);
+        handOver(flushesAsked);
         flushesDone = flushesAsked;
-        {
-            const std::lock_guard lock(mutex_);
-            flushesDone_ = flushesDone;
-        }
-        flushed_.notify_all();
         return true;
     }
-    if (watched[0].revents & POLLIN)
-        readEvents(readSize);
+    if (watched[0].revents & POLLIN) {
+        readEvents(readSize * 4);
+        readAgainAt_ = Clock::now() + readPause;
+    }
     if (handOverAt_ && Clock::now() >= *handOverAt_)
-        handOver(false);
+        handOver(std::nullopt);
     return true;
 }
 
@@ -211,6 +255,7 @@ void InotifyFileWatcher::handleEvent(const inotify_event& event)
     if (event.mask & IN_Q_OVERFLOW) {
         // Events were lost: the next list is what the folder holds then.
         changed_.clear();
+        changedFolders_.clear();
         rescanDue_ = true;
         handOverAt_ = handOverAt_.value_or(Clock::now() + gatherTime);
         return;
@@ -251,49 +296,97 @@ void InotifyFileWatcher::note(const std::string& path)
     handOverAt_ = handOverAt_.value_or(Clock::now() + gatherTime);
     if (rescanDue_)
         return; // the rescan reports it
-    changed_.insert(path);
-    if (changed_.size() > heldPaths) {
-        changed_.clear();
-        rescanDue_ = true;
+    if (gathersFolders_) {
+        changedFolders_.insert(folderOf(path));
+        if (changedFolders_.size() > heldPaths) {
+            changedFolders_.clear();
+            rescanDue_ = true;
+        }
+        return;
     }
+    changed_.insert(path);
+    if (changed_.size() > heldPaths)
+        gatherFolders();
 }
 
-void InotifyFileWatcher::handOver(bool flushing)
+void InotifyFileWatcher::gatherFolders()
 {
-    if (changed_.empty() && !rescanDue_)
+    gathersFolders_ = true;
+    for (const std::string& path : changed_)
+        changedFolders_.insert(folderOf(path));
+    changed_.clear();
+}
+
+void InotifyFileWatcher::handOver(std::optional<std::uint64_t> flushesAnswered)
+{
+    const bool flushing = flushesAnswered.has_value();
+    const bool gathered = !changed_.empty() || gathersFolders_ || rescanDue_;
+    if (!gathered && !flushing)
         return;
-    std::size_t waiting = 0;
     {
         const std::lock_guard lock(mutex_);
         if (readyPosted_ && !flushing) {
-            // The main thread has not taken the last list yet: this one waits.
+            // The main thread has not taken the last list yet: this one waits, and gathers on.
             handOverAt_ = Clock::now() + gatherTime;
             return;
         }
-        waiting = ready_.size();
     }
     handOverAt_.reset();
-    // The list waiting for a flush and this one together are held to the bound too.
-    rescanDue_ = rescanDue_ || waiting + changed_.size() > heldPaths;
     const bool rescanned = rescanDue_;
     std::vector<std::string> changed;
     if (rescanDue_) {
         changed = rescan();
-        rescanDue_ = false;
     } else {
+        changed = filesOfChangedFolders();
         for (const std::string& path : changed_)
-            changed.push_back(withLinksResolved(path));
+            changed.push_back(withLastLinkResolved(path));
     }
+    rescanDue_ = false;
+    gathersFolders_ = false;
     changed_.clear();
+    changedFolders_.clear();
     std::vector<std::string> paths = projectchanges::deliveredPaths(root_.native(), changed);
     const std::lock_guard lock(mutex_);
     if (rescanned)
         ready_.clear(); // what the folder holds now covers every change before
     ready_.insert(std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
-    if (ready_.empty() || flushing || readyPosted_)
-        return; // a flush delivers it at once
+    if (flushing) {
+        // Delivered with the flush's answer, which the main thread awaits.
+        readyPosted_ = true;
+        QMetaObject::invokeMethod(
+            receiver_.get(),
+            [this, answered = *flushesAnswered] {
+                finishFlushes(answered);
+                deliverReady();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (ready_.empty() || readyPosted_)
+        return;
     readyPosted_ = true;
     QMetaObject::invokeMethod(receiver_.get(), [this] { deliverReady(); }, Qt::QueuedConnection);
+}
+
+std::vector<std::string> InotifyFileWatcher::filesOfChangedFolders() const
+{
+    std::vector<std::string> files;
+    for (const std::string& folder : changedFolders_) {
+        // A folder gone, or turned into a link since, holds nothing of the project's.
+        struct stat status {};
+        if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            continue;
+        std::error_code error;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+            std::error_code statusError;
+            const fs::file_type type = entry->symlink_status(statusError).type();
+            if (type == fs::file_type::symlink)
+                files.push_back(withLinksResolved(entry->path().string()));
+            else if (type != fs::file_type::directory)
+                files.push_back(entry->path().string());
+        }
+    }
+    return files;
 }
 
 std::vector<std::string> InotifyFileWatcher::rescan()
@@ -305,8 +398,6 @@ std::vector<std::string> InotifyFileWatcher::rescan()
     missedAFolder_ = false;
     std::vector<std::string> found;
     watchTree(root_, &found);
-    for (std::string& path : found)
-        path = withLinksResolved(path);
     return found;
 }
 
@@ -314,29 +405,34 @@ void InotifyFileWatcher::watchTree(const fs::path& folder, std::vector<std::stri
 {
     // The watch comes before the listing, so that an entry created meanwhile
     // is listed or reported, or both.
-    watchFolder(folder.string());
+    if (!watchFolder(folder.string()))
+        return;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         std::error_code statusError;
+        const fs::file_type type = entry->symlink_status(statusError).type();
         const std::string path = entry->path().string();
-        if (entry->symlink_status(statusError).type() != fs::file_type::directory) {
+        if (type != fs::file_type::directory) {
             if (found)
-                found->push_back(path);
+                found->push_back(type == fs::file_type::symlink ? withLinksResolved(path) : path);
         } else if (!isIgnoredFolder(path)) {
             watchTree(entry->path(), found);
         }
     }
 }
 
-void InotifyFileWatcher::watchFolder(const std::string& folder)
+bool InotifyFileWatcher::watchFolder(const std::string& folder)
 {
     const int watch = ::inotify_add_watch(fd_, folder.c_str(), watchedEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
     // A folder already gone, unreadable or beyond the system's limit of
     // watches (ENOSPC) is not followed; the others still are.
     if (watch >= 0)
         folders_[watch] = folder;
-    else if (errno != ENOENT && errno != ENOTDIR)
+    else if (errno == ENOENT || errno == ENOTDIR)
+        return false; // gone, or a link put in its place: what it leads to is not the project's
+    else
         missedAFolder_ = true;
+    return true;
 }
 
 void InotifyFileWatcher::unwatchTree(const std::string& folder)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -33,7 +34,12 @@ public:
         watcher_->start();
     }
     void stop() { watcher_.reset(); }
-    void flush() { watcher_->flush(); }
+    /// Asks for a flush and runs the event loop until it is answered.
+    void flush()
+    {
+        const Completion<Done> flushed = watcher_->flush();
+        EXPECT_TRUE(test::waitUntil([&] { return flushed.isDone(); }));
+    }
 
     bool saw(const std::string& path) const
     {
@@ -54,7 +60,7 @@ public:
 
     std::vector<std::vector<std::string>> batches;
 
-private:
+protected:
     fs::path root_;
     std::unique_ptr<FileWatcher> watcher_;
 };
@@ -300,8 +306,10 @@ TEST_F(InotifyFileWatcherTest, aStormOfEventsReachesTheHandlerAsBoundedListsOfDi
     }
 }
 
-TEST_F(InotifyFileWatcherTest, reportsEveryFileWhenMorePathsChangedThanItHolds)
+TEST_F(InotifyFileWatcherTest, pastWhatItHoldsReportsTheFilesOfTheChangedFoldersAndNothingElse)
 {
+    test::TemporaryFolder outside;
+    writeFile(outside.path() / "secret.tsx", "1");
     writeFile(root / "scenes/untouched/scene.json", "{}");
     fs::create_directories(root / "many");
     watched.start();
@@ -312,9 +320,76 @@ TEST_F(InotifyFileWatcherTest, reportsEveryFileWhenMorePathsChangedThanItHolds)
     const int files = int(InotifyFileWatcher::heldPaths) + 100;
     for (int i = 0; i < files; ++i)
         std::ofstream(root / "many" / std::to_string(i)) << "x";
-    // Only a rescan reports the file no event was about.
-    EXPECT_TRUE(watched.waitFor("scenes/untouched/scene.json"));
-    EXPECT_TRUE(watched.saw("many/" + std::to_string(files - 1)));
+    fs::create_symlink(outside.path() / "secret.tsx", root / "many/linked.tsx");
+    ASSERT_TRUE(watched.waitFor("many/" + std::to_string(files - 1)));
+    EXPECT_TRUE(watched.saw("many/0"));
+    EXPECT_TRUE(watched.saw("first.txt"));
+    // The rest of the tree is not walked, and a link there still leads out.
+    EXPECT_FALSE(watched.saw("scenes/untouched/scene.json"));
+    EXPECT_FALSE(watched.saw("many/linked.tsx"));
+}
+
+/// A watched folder whose handler asks for a flush on every list, as a
+/// reader of the project does when a list makes it look at the folder.
+class FlushingFolder : public WatchedFolder {
+public:
+    using WatchedFolder::WatchedFolder;
+
+    void start()
+    {
+        watcher_ = InotifyFileWatcher::factory()(root_, [this](std::vector<std::string> paths) {
+            batches.push_back(std::move(paths));
+            ++depth;
+            deepest = std::max(deepest, depth);
+            flushes.push_back(watcher_->flush());
+            --depth;
+        });
+        watcher_->start();
+    }
+    Completion<Done> ask() { return watcher_->flush(); }
+
+    std::vector<Completion<Done>> flushes;
+    /// How many lists are being handled at once, one inside another.
+    int depth = 0;
+    int deepest = 0;
+};
+
+TEST_F(InotifyFileWatcherTest, aFlushDuringAStormReturnsBeforeItsListWhichComesWhileTheStormGoesOn)
+{
+    // A scene folder swapped with a link in a loop, as a sync tool does.
+    fs::create_directories(root / "scenes/01-hello");
+    writeFile(root / "scenes/01-hello/scene.json", "{}");
+    fs::create_directory_symlink("01-hello", root / "scenes/link");
+    FlushingFolder flushing(root);
+    flushing.start();
+    std::atomic<bool> stop = false;
+    std::atomic<bool> stormEnded = false;
+    std::thread storm([&] {
+        // Bounded, so that a main thread held by the storm is seen as held.
+        for (int i = 0; i < 200000 && !stop; ++i) {
+            fs::rename(root / "scenes/01-hello", root / "scenes/swap");
+            fs::rename(root / "scenes/link", root / "scenes/01-hello");
+            fs::rename(root / "scenes/01-hello", root / "scenes/link");
+            fs::rename(root / "scenes/swap", root / "scenes/01-hello");
+        }
+        stormEnded = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return flushing.batches.size() >= 3 || stormEnded; }));
+
+    writeFile(root / "marker.txt", "");
+    const std::size_t listsBefore = flushing.batches.size();
+    const Completion<Done> flushed = flushing.ask();
+    const std::size_t listsWithin = flushing.batches.size();
+    const bool answered = test::waitUntil([&] { return flushed.isDone() && flushing.saw("marker.txt"); });
+    const bool duringTheStorm = !stormEnded;
+    stop = true;
+    storm.join();
+    // The flush returned before its list; the list came while the storm went
+    // on, and no list was handled inside another's flush.
+    EXPECT_EQ(listsWithin, listsBefore);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(duringTheStorm);
+    EXPECT_EQ(flushing.deepest, 1);
 }
 
 } // namespace

@@ -21,6 +21,13 @@ public:
         bool seesEveryChange = false;
         /// Changes made but not reported yet: the next flush reports them.
         std::vector<std::string> unreported{};
+        /// How many flushes were asked.
+        int flushes = 0;
+        /// Whether a flush waits for `answerFlushes` (as the real watcher's
+        /// thread answers later); else it answers at once.
+        bool flushesWait = false;
+        /// The flushes waiting for their answer.
+        std::vector<Completion<Done>> waitingFlushes{};
     };
 
     FileWatcher::Factory factory()
@@ -49,7 +56,23 @@ public:
             watch->unreported.insert(watch->unreported.end(), paths.begin(), paths.end());
     }
 
+    /// Answers the waiting flushes of the newest live, started watcher: reports
+    /// what was changed unreported, then marks them done.
+    void answerFlushes()
+    {
+        if (const std::shared_ptr<Watch> watch = current())
+            answer(*watch);
+    }
+
 private:
+    static void answer(Watch& watch)
+    {
+        for (const Completion<Done>& flush : std::exchange(watch.waitingFlushes, {}))
+            flush.resolve({});
+        if (!watch.unreported.empty())
+            watch.onChange(std::exchange(watch.unreported, {}));
+    }
+
     std::shared_ptr<Watch> current() const
     {
         for (auto watch = record_->rbegin(); watch != record_->rend(); ++watch)
@@ -61,12 +84,21 @@ private:
     class Watcher : public FileWatcher {
     public:
         explicit Watcher(std::shared_ptr<Watch> watch) : watch_(std::move(watch)) {}
-        ~Watcher() override { watch_->alive = false; }
-        void start() override { watch_->started = true; }
-        void flush() override
+        ~Watcher() override
         {
-            if (!watch_->unreported.empty())
-                watch_->onChange(std::exchange(watch_->unreported, {}));
+            watch_->alive = false;
+            for (const Completion<Done>& flush : std::exchange(watch_->waitingFlushes, {}))
+                flush.resolve({});
+        }
+        void start() override { watch_->started = true; }
+        Completion<Done> flush() override
+        {
+            ++watch_->flushes;
+            Completion<Done> flushed;
+            watch_->waitingFlushes.push_back(flushed);
+            if (!watch_->flushesWait)
+                answer(*watch_);
+            return flushed;
         }
         bool seesEveryChange() const override { return watch_->started && watch_->seesEveryChange; }
 

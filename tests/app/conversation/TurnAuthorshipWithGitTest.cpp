@@ -341,7 +341,10 @@ TEST(TurnAuthorshipWithGit, aPersonsEditBetweenAnAgentsWritesIsAVersionBetweenTh
     t.model->setChatScope(ChatScope::scene);
     for (std::size_t undone = 1; undone <= 3; ++undone) {
         SCOPED_TRACE(undone);
+        const std::optional<VersionHistory::Position> before = t.model->editHistory().position();
         t.model->navigation().undo();
+        // The undo first sees every change the watcher has on its way, then moves.
+        ASSERT_TRUE(test::waitUntil([&] { return t.model->editHistory().position() != before; }));
         // The history runs its operations in order: this answer comes after the undo.
         test::runTask(t.model->editHistory().versions()->position("scene:intro"));
         EXPECT_EQ(test::readFile(scene), states[3 - undone]);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,27 @@ struct EditHistoryRig {
     ChangeAuthors authors{[this] { return std::optional(root); }};
     /// The count of the folder's changes; none while no one vouches for every change.
     std::optional<std::uint64_t> folderChanges;
+    /// Whether the watcher's report of the changes on their way waits for
+    /// `answerReports`; else it is done at once.
+    bool reportsWait = false;
+    int reportsAsked = 0;
+    std::vector<Completion<Done>> waitingReports;
+    void answerReports()
+    {
+        for (const Completion<Done>& report : std::exchange(waitingReports, {}))
+            report.resolve({});
+        settle();
+    }
+    Completion<Done> reportFolderChanges()
+    {
+        ++reportsAsked;
+        Completion<Done> report;
+        if (reportsWait)
+            waitingReports.push_back(report);
+        else
+            report.resolve({});
+        return report;
+    }
     std::vector<std::shared_ptr<FakeHistory>> made;
     std::unique_ptr<EditHistory> history = std::make_unique<EditHistory>(
         timers,
@@ -94,7 +116,8 @@ struct EditHistoryRig {
             made.back()->failPrepare = failPrepare;
             return made.back();
         },
-        authors, EditHistory::Sources{[this] { return scopeOnScreen; }, [this] { return busyScopes; }, [this] { return folderChanges; }});
+        authors, EditHistory::Sources{[this] { return scopeOnScreen; }, [this] { return busyScopes; },
+                                      [this] { return folderChanges; }, [this] { return reportFolderChanges(); }});
 };
 
 TEST(EditHistory, editsWithinTheQuietTimeBecomeOneVersionNamedByTheirLabels)
@@ -589,6 +612,37 @@ TEST(EditHistory, aHistoryDroppedWhileASleepAndARequestWaitLeavesNothingBehind)
         versions->answer(FakeHistory::positionOf(1, 0));
     rig.timers->advance(5s);
     EXPECT_TRUE(versions->checkpoints.empty());
+}
+
+TEST(EditHistory, aVersionWaitsForTheWatchersReportOfChangesOnTheirWayWhileLateWorkWaitsForNothing)
+{
+    EditHistoryRig rig;
+    rig.openWhileTheWatcherVouches();
+    rig.reportsWait = true;
+    const std::size_t made = rig.versions().checkpoints.size();
+    rig.history->noteEdit("scene:intro", "Moved", fileOf("scene:intro"));
+    rig.timers->advance(EditHistory::quietTime);
+    EXPECT_EQ(rig.versions().checkpoints.size(), made) << "no version before the report";
+    ASSERT_EQ(rig.waitingReports.size(), 1u);
+    rig.answerReports();
+    EXPECT_EQ(rig.recorded().back(), "Moved @ scene:intro");
+
+    // The report of a change on its way makes the folder's count move on: the
+    // version before a turn is not skipped then.
+    detach(rig.history->recordAllChanges("scene:intro"));
+    rig.settle();
+    *rig.folderChanges += 1;
+    rig.answerReports();
+    EXPECT_EQ(rig.recorded().back(), "Edits @ -");
+
+    // An ended turn's late work is looked for on each report of the watcher,
+    // which asks it for nothing more.
+    rig.authors.begin("scene:outro", "Make it red");
+    rig.authors.end("scene:outro");
+    const int asked = rig.reportsAsked;
+    rig.history->recordLateWork();
+    rig.settle();
+    EXPECT_EQ(rig.reportsAsked, asked);
 }
 
 } // namespace

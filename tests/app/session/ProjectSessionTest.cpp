@@ -105,5 +105,23 @@ TEST_F(Sessions, aSessionWithATurnStillRunningGoesWhenTheTurnEnds)
     EXPECT_TRUE(model().conversation().chats().empty());
 }
 
+TEST_F(Sessions, aChangeReportedAfterATurnEndedAsksTheWatcherForNothingMore)
+{
+    test::FakeFileWatchers::Watch& watch = *rig.watchers.watches().back();
+    watch.seesEveryChange = true;
+    model().turns().send("Make it blue");
+    rig.advance(0ms);
+    rig.agents.starts.back().session->turns.back()->finish();
+    rig.advance(1s);
+    ASSERT_TRUE(model().conversation().busyScopes().empty());
+    // What the ended turn's programs write now is still followed: each report
+    // is looked at for it, without waiting for the watcher again.
+    watch.flushesWait = true;
+    const int asked = watch.flushes;
+    rig.watchers.deliver({"scenes/a/Title.tsx"});
+    rig.watchers.deliver({"scenes/b/Title.tsx"});
+    EXPECT_EQ(watch.flushes, asked);
+}
+
 } // namespace
 } // namespace zoetra::projectSessionTest
