@@ -1180,7 +1180,7 @@ TEST_F(ProjectHistoryTest, AStepThatWouldLeaveAProjectThatDoesNotLoadIsRefused)
         {"a scene's undo to a document that does not read",
          [&] { runTask(history.undo("scene:intro")); },
          refused + "Undo" + historytexts::wouldNotLoad +
-             "scenes/intro/scene.json: The JSON could not be read: the text ends early at byte 1."},
+             R"(scenes/intro/scene.json: Invalid JSON at byte 1: expected """)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

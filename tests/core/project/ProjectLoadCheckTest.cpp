@@ -47,7 +47,7 @@ TEST(ProjectLoadCheck, tellsWhyTheDocumentsWouldNotLoadAsTheLoadItselfDoes)
                                  {"scenes/end/scene.json", std::nullopt}},
          "scenes/end/scene.json is missing"},
         {"a scene that is no document", {{"timeline.json", timelineOf(R"(["a"])")}, {"scenes/a/scene.json", "{"}},
-         "scenes/a/scene.json: The JSON could not be read: the text ends early at byte 1."},
+         R"(scenes/a/scene.json: Invalid JSON at byte 1: expected """)"},
         {"a scene id that is no folder name", {{"timeline.json", timelineOf(R"([".."])")}},
          "scenes/../scene.json: the scene id \"..\" is not a plain folder name"},
         {"a folder no timeline lists is no matter", {{"timeline.json", timelineOf("[]")}, {"scenes/x/scene.json", "{"}},
