@@ -20,6 +20,11 @@ constexpr std::string_view unreachable =
 constexpr std::string_view proxy = "the proxy server didn't pass the page on. Check the proxy settings and try again.";
 constexpr std::string_view untrusted =
     "the site's secure connection can't be trusted. Check that the address is the site's own.";
+/// A server that answers a secure request with plain text: most often a plain
+/// http site reached through the "https://" a typed address is given.
+constexpr std::string_view notSecure =
+    "the site didn't answer the secure connection; it may speak only plain http. Try the address starting with "
+    "http://.";
 constexpr std::string_view unsafePort =
     "browsers don't open web pages on the port that address names. Use the site's usual address, without the port "
     "number.";
@@ -55,6 +60,7 @@ constexpr std::array wordings{
     Wording{"ADDRESS_UNREACHABLE", unreachable},
     Wording{"PROXY_*", proxy},
     Wording{"TUNNEL_CONNECTION_FAILED", proxy},
+    Wording{"SSL_PROTOCOL_ERROR", notSecure},
     Wording{"CERT_*", untrusted},
     Wording{"SSL_*", untrusted},
     Wording{"UNSAFE_PORT", unsafePort},

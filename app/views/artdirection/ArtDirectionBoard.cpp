@@ -89,6 +89,7 @@ QWidget* ArtDirectionBoard::makeMood()
     QFont font = brand::systemFont(24, QFont::Medium);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     mood_ = new GrowingTextField(QStringLiteral("Calm, precise, confident \u2014 a product launch."), font, 2, 6);
+    mood_->setAccessibleName(QStringLiteral("Mood"));
     auto* moodCard = new BoardCard;
     moodCard->setMinimumHeight(170);
     QVBoxLayout* moodColumn = boardColumn(moodCard, 0);
@@ -173,6 +174,7 @@ QWidget* ArtDirectionBoard::makeLogo(std::function<void()> chooseLogo)
     logoNotes_ = new GrowingTextField(
         QStringLiteral("How it appears \u2014 e.g. the wordmark rises from a mask, then the dot drops in."),
         brand::systemFont(13), 2, 6);
+    logoNotes_->setAccessibleName(QStringLiteral("How the logo appears"));
 
     auto* nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,8 @@ NoteCard::NoteCard(QWidget* parent)
                                  2, 30)),
       remove_(makeRemoveButton())
 {
+    title_->setAccessibleName(QStringLiteral("Note title"));
+    body_->setAccessibleName(QStringLiteral("Note"));
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->addWidget(title_, 1);

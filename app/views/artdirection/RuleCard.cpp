@@ -15,6 +15,7 @@ namespace zoetra {
 RuleCard::RuleCard(const QString& title, const QString& symbol, const QString& placeholder, QWidget* parent)
     : BoardCard(parent), field_(new GrowingTextField(placeholder, brand::systemFont(13), 4, 14))
 {
+    field_->setAccessibleName(title);
     setMinimumHeight(minimumHeight);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);

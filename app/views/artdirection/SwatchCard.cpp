@@ -66,6 +66,7 @@ SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QW
     nameField_ = new DraftField;
     nameField_->setFrame(false);
     nameField_->setPlaceholderText(QStringLiteral("Name"));
+    nameField_->setAccessibleName(QStringLiteral("Colour name"));
     makeSwatchFieldPlain(*nameField_, nameFont(), semantic::primaryText());
     nameField_->setFixedHeight(lineFieldHeight(nameFont()));
     column->addWidget(nameField_);
@@ -73,6 +74,7 @@ SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QW
     hexField_ = new QLineEdit;
     hexField_->setFrame(false);
     hexField_->setPlaceholderText(QStringLiteral("#000000"));
+    hexField_->setAccessibleName(QStringLiteral("Hex colour"));
     makeSwatchFieldPlain(*hexField_, hexFont(), semantic::secondaryText());
     hexField_->setFixedHeight(lineFieldHeight(hexFont()));
     column->addWidget(hexField_);
@@ -80,6 +82,7 @@ SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QW
     usageField_ = new QPlainTextEdit;
     usageField_->setFrameShape(QFrame::NoFrame);
     usageField_->setPlaceholderText(QStringLiteral("What it's for"));
+    usageField_->setAccessibleName(QStringLiteral("What it's for"));
     usageField_->setTabChangesFocus(true);
     usageField_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     usageField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

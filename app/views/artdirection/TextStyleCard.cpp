@@ -105,6 +105,10 @@ TextStyleCard::TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> fi
       remove_(makeRemoveButton())
 {
     notes_->setTextColor(semantic::secondaryText());
+    role_->setAccessibleName(QStringLiteral("Role"));
+    size_->setAccessibleName(QStringLiteral("Size"));
+    tracking_->setAccessibleName(QStringLiteral("Tracking"));
+    notes_->setAccessibleName(QStringLiteral("Notes"));
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);

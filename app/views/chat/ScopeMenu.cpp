@@ -3,6 +3,7 @@
 #include "app/views/chat/ChatScopeNames.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
+#include "app/views/kit/MenuFocus.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -31,7 +32,6 @@ ScopeMenu::ScopeMenu(const ChatConcerns& chat, std::function<void(ChatScope)> sh
     : QToolButton(parent), chat_(chat)
 {
     auto* menu = new QMenu(this);
-    setAccessibleName(QStringLiteral("Talk about"));
     menu->addSection(QStringLiteral("Talk about"));
     auto* choices = new QActionGroup(menu);
     thisScene_ = menu->addAction(QStringLiteral("This scene"), [showScope] { showScope(ChatScope::scene); });
@@ -44,6 +44,7 @@ ScopeMenu::ScopeMenu(const ChatConcerns& chat, std::function<void(ChatScope)> sh
     menu->addSeparator();
     clearChat_ = menu->addAction(QStringLiteral("Clear Chat"), std::move(clearChat));
     setMenu(menu);
+    menuFocus::startOnItem(*menu);
     setPopupMode(QToolButton::InstantPopup);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -67,6 +68,8 @@ void ScopeMenu::refresh()
         chatScopeNames::title(scope, project ? std::optional(project->timeline.name) : std::nullopt,
                               scene ? std::optional(chat_.openProject.sceneName(*scene)) : std::nullopt));
     badge_ = QString::fromStdString(chatScopeNames::badge(scope));
+    // Heard as the label reads: what the chat on screen is about.
+    setAccessibleName(QStringLiteral("Talk about: ") + (title_.isEmpty() ? badge_ : title_ + QStringLiteral(", ") + badge_));
     thisScene_->setChecked(scope == ChatScope::scene);
     wholeProject_->setChecked(scope == ChatScope::project);
     updateGeometry();

@@ -31,6 +31,8 @@ QFileDialog* FileDialogs::makeDialog(const std::string& prompt) const
     auto* dialog = new QFileDialog(owner());
     dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // The prompt titles the window too: the toolkit's own title ("Find Directory") names no task.
+    dialog->setWindowTitle(QString::fromStdString(prompt));
     dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
     return dialog;
 }

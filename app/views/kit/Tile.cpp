@@ -25,11 +25,17 @@ void Tile::setSymbol(const QString& symbol)
 
 void Tile::setSelected(bool selected)
 {
+    // A tile that can be selected tells screen readers so, through the button's
+    // own checked state; a click never changes it (see nextCheckState).
+    setCheckable(true);
+    setChecked(selected);
     if (selected_ == selected)
         return;
     selected_ = selected;
     update();
 }
+
+void Tile::nextCheckState() {}
 
 QRectF Tile::faceBox() const { return {0, 0, double(width()), look_.faceHeight > 0 ? look_.faceHeight : height()}; }
 

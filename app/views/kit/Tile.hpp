@@ -50,6 +50,9 @@ struct TileLook {
 /// accessible name itself); it takes the keyboard focus and clicks on Space
 /// as every `QAbstractButton` does. Being selected is the view's word, never
 /// a click's: a click only asks, and the view answers with `setSelected`.
+/// A tile once told whether it is selected is checkable to assistive
+/// technology, checked while selected; a tile never told (an action) is a
+/// plain button.
 ///
 ///   auto* tile = new Tile(look);
 ///   tile->setText("Locked");
@@ -68,6 +71,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    /// A click leaves the checked state to the view.
+    void nextCheckState() override;
 
 private:
     QRectF faceBox() const;

@@ -74,6 +74,11 @@ void AgentCard::showOption(const AgentChoice::Option& option, const CustomAgentC
     // Each card's button is named by what it copies, not by a word all of them share.
     if (install)
         copy_->setAccessibleName(QStringLiteral("Copy ") + QString::fromStdString(install->command));
+    // A card that cannot be chosen says why, where a screen reader reads its name.
+    setAccessibleDescription(selectable() ? QString()
+                             : install    ? QStringLiteral("Not installed. Install it with: ") +
+                                             QString::fromStdString(install->command)
+                                          : QStringLiteral("Not installed"));
     placeCopyButton();
     update();
 }

@@ -179,11 +179,11 @@ void ModelStep::showCheck()
                                : check_.phase == Phase::failed  ? 0.8
                                                                 : 1.0;
     setStatusTextColour(*statusText_, brand::withOpacity(Qt::white, textOpacity));
-    // A failure shows in at most two lines of at most 360; the other texts in one line.
+    // A failure wraps at 360, in as many lines as it takes: cut after two, a
+    // "not installed" failure lost the end of the path it names. The other texts take one line.
     const int natural = static_cast<int>(std::ceil(QFontMetricsF(statusText_->font()).horizontalAdvance(shown.text))) + 2;
     statusText_->setMinimumWidth(check_.phase == Phase::failed ? std::min(natural, failureTextWidth) : natural);
     statusText_->setMaximumWidth(check_.phase == Phase::failed ? failureTextWidth : QWIDGETSIZE_MAX);
-    statusText_->setMaximumHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(statusText_->font()).lineSpacing())));
     bool installed = false;
     for (const auto& option : concerns_.agents.options())
         if (option.id() == agentID_) {

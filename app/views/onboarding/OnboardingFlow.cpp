@@ -4,12 +4,14 @@
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/Onboarding.hpp"
 #include "kit/agents/AgentChoice.hpp"
+#include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/BrandBackdrop.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandMark.hpp"
 #include "app/views/kit/ReadingOrder.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/FocusedButton.hpp"
 #include "app/views/kit/Wordmark.hpp"
 #include "app/views/onboarding/AgentStep.hpp"
 #include "app/views/onboarding/DarkScheme.hpp"
@@ -100,6 +102,8 @@ OnboardingFlow::OnboardingFlow(OnboardingConcerns concerns, Launch launch, std::
       marks_(new ProgressMarks(steps_)), backKey_(new QShortcut(QKeySequence(QStringLiteral("Ctrl+Left")), this))
 {
     setFixedSize(contentSize);
+    // Screen readers take the window for a frame, named by its title, not a filler.
+    accessibleRole::set(*this, QAccessible::Window);
     applyDarkScheme(*this);
     setAutoFillBackground(true);
 
@@ -138,7 +142,11 @@ OnboardingFlow::OnboardingFlow(OnboardingConcerns concerns, Launch launch, std::
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, continue_, &QAbstractButton::click);
+        // Return presses the button the keyboard is on ("Check connection"), else Continue.
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (!focusedButton::click(*this))
+                continue_->click();
+        });
         continueKeys_.append(shortcut);
     }
     connect(back_, &QAbstractButton::clicked, this, [this] { go(steps_.previous()); });
@@ -262,6 +270,9 @@ void OnboardingFlow::focusStep()
     // Continue when the step has none.
     const std::vector<QWidget*> stops = readingOrder::stops(*window(), {stepView_});
     QWidget* first = !stops.empty() && stepView_->isAncestorOf(stops.front()) ? stops.front() : continue_;
+    // The ready step begins on its default, "Make my first video", which Return presses.
+    if (auto* ready = qobject_cast<ReadyStep*>(stepView_))
+        first = &ready->firstVideoButton();
     if (first->isVisible())
         first->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/FocusedButton.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/onboarding/Entrance.hpp"
@@ -122,7 +123,11 @@ ReadyStep::ReadyStep(const std::string& agentName, const std::string& modelLabel
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { emit start(true); });
+        // Return presses the button the keyboard is on ("Explore the sample"), else starts the first video.
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (!focusedButton::click(*this))
+                emit start(true);
+        });
     }
     clock_.setInterval(16);
     connect(&clock_, &QTimer::timeout, this, &ReadyStep::advance);

@@ -1,5 +1,6 @@
 #include "app/views/onboarding/WelcomeStep.hpp"
 
+#include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/BlurredText.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -107,6 +108,14 @@ WelcomeStep::WelcomeStep(ReferenceClock clock, QWidget* parent)
 {
     start_->setTrailingSymbol(QStringLiteral("arrow.right"));
     start_->setGraphicsEffect(startFade_);
+    // The headline is painted; screen readers find it as the page's heading over where it shows.
+    heading_ = new QWidget(this);
+    heading_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    accessibleRole::set(*heading_, QAccessible::Heading);
+    QStringList words;
+    for (const auto& word : entrance::words)
+        words << QString::fromUtf8(word.text);
+    heading_->setAccessibleName(words.join(QLatin1Char(' ')));
     connect(start_, &QAbstractButton::clicked, this, &WelcomeStep::next);
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
@@ -157,6 +166,7 @@ void WelcomeStep::followEntrance()
     mark_->setEntrance(entrance::markLook(springIn(seconds, entrance::markDelay, 0.9, 0.55)));
     const entrance::Look button = entrance::textLook(elementProgress(seconds, entrance::buttonDelay));
     start_->setGeometry(placed.button.translated(0, button.lowered).toRect());
+    heading_->setGeometry(QRectF(0, placed.headlineTop, width(), 2 * placed.lineHeight).toRect());
     startFade_->setOpacity(button.opacity);
     update();
 }

@@ -55,6 +55,8 @@ private:
     FloatingMark* mark_;
     Button* start_;
     QGraphicsOpacityEffect* startFade_;
+    /// Names the painted headline to screen readers, as a heading.
+    QWidget* heading_ = nullptr;
 };
 
 } // namespace zoetra

@@ -39,6 +39,7 @@ InlineTextEditor::InlineTextEditor(LayerEdits& edits, const Selection& selection
     field_->setLineWrapMode(QTextEdit::WidgetWidth);
     field_->setFont(brand::systemFont(17, QFont::Medium));
     field_->setPlaceholderText(QStringLiteral("Text"));
+    field_->setAccessibleName(QStringLiteral("Layer text"));
     field_->document()->setDocumentMargin(0);
     QTextOption centred = field_->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);

@@ -50,6 +50,7 @@ NewSceneCard::NewSceneCard(const StoryboardConcerns& concerns, QWidget* parent)
                                     semantic::primaryText()), 1);
 
     prompt_->setPlaceholderText(QStringLiteral("e.g. Close on the logo and \u201CAvailable now\u201D"));
+    prompt_->setAccessibleName(QStringLiteral("New scene"));
     prompt_->setFont(brand::systemFont(12));
     prompt_->setTabChangesFocus(true);
     const int line = QFontMetrics(prompt_->font()).lineSpacing();

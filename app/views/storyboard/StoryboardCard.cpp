@@ -123,6 +123,8 @@ QWidget* StoryboardCard::makeTextArea()
         QLabel* caption = plainLabel(captionFont(), semantic::tertiaryText());
         caption->setText(cardLook::caption(field.label));
         auto* editor = new CardField(cardLook::placeholder(field.label), brand::systemFont(12));
+        // Named as its caption reads, in plain words ("On screen"), not by its placeholder.
+        editor->setAccessibleName(QString::fromStdString(field.label));
         connect(editor, &CardField::commitRequested, this, [this, key = field.key](const QString& text) {
             concerns_.storyboardRequests.editCard(sceneId_, key, text.toStdString());
         });

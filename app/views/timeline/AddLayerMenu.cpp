@@ -6,6 +6,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Looks.hpp"
+#include "app/views/kit/MenuFocus.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -29,6 +30,7 @@ AddLayerMenu::AddLayerMenu(const OpenProject& openProject, const Selection& sele
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     KeyboardStop::onButton(*this);
     setMenu(menu_);
+    menuFocus::startOnItem(*menu_);
     connect(menu_, &QMenu::aboutToShow, this, &AddLayerMenu::rebuildMenu);
     connect(&openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
         if (change.project())

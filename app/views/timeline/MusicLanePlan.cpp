@@ -1,5 +1,7 @@
 #include "app/views/timeline/MusicLanePlan.hpp"
 
+#include "app/views/kit/TempoText.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -22,8 +24,7 @@ QString MusicLanePlan::title(const std::optional<AudioAnalysis>& music)
 
 QString MusicLanePlan::tempo(const std::optional<AudioAnalysis>& music)
 {
-    const double bpm = music && music->bpm ? *music->bpm : 0;
-    return QString::number(bpm, 'f', 0) + QStringLiteral(" BPM");
+    return QString::fromStdString(tempoText(music ? music->bpm : std::nullopt));
 }
 
 QString MusicLanePlan::capitalised(const QString& label)

@@ -25,8 +25,12 @@ TEST(BrowserErrorReason, saysWhatWentWrongAndWhatToTryInsteadOfTheBrowsersErrorN
          "this computer isn't connected to the internet. Check its connection and try again."},
         {"net::ERR_CERT_DATE_INVALID",
          "the site's secure connection can't be trusted. Check that the address is the site's own."},
-        {"net::ERR_SSL_PROTOCOL_ERROR",
+        {"net::ERR_SSL_VERSION_OR_CIPHER_MISMATCH",
          "the site's secure connection can't be trusted. Check that the address is the site's own."},
+        // What a plain http server gives a secure request, as "127.0.0.1:8871" typed without its scheme does.
+        {"net::ERR_SSL_PROTOCOL_ERROR",
+         "the site didn't answer the secure connection; it may speak only plain http. Try the address starting with "
+         "http://."},
         {"net::ERR_TOO_MANY_REDIRECTS",
          "the site keeps sending the browser from one address to the next. Try the address of its home page."},
         {"net::ERR_ABORTED",

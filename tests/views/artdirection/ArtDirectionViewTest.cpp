@@ -39,6 +39,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -143,6 +145,33 @@ TEST_F(ArtDirectionSheet, choosingAStyleWritesItsArtDirectionOnceAndTheBoardRepl
     rig.advance(2s);
     EXPECT_FALSE(std::filesystem::exists(artFile())) << "the same style again writes nothing";
     EXPECT_EQ(artDirectionWrites(), 1);
+}
+
+TEST_F(ArtDirectionSheet, everyFieldOfTheBoardHasANameForScreenReaders)
+{
+    open();
+    view->startingPoint().styleTiles().front()->click();
+    ASSERT_TRUE(board().isVisible());
+    QStringList names;
+    QStringList unnamed; // by their placeholders
+    for (QWidget* widget : board().findChildren<QWidget*>()) {
+        QString placeholder;
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            placeholder = line->placeholderText();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+            placeholder = plain->placeholderText();
+        else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+            placeholder = rich->placeholderText();
+        else
+            continue;
+        if (widget->accessibleName().isEmpty())
+            unnamed << placeholder;
+        else if (!names.contains(widget->accessibleName()))
+            names << widget->accessibleName();
+    }
+    EXPECT_EQ(unnamed.join(" | ").toStdString(), "") << "a field heard only by its placeholder, or by nothing";
+    for (const char* name : {"Mood", "Colour name", "Hex colour", "What it's for", "Layout", "How the logo appears"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name << " among " << names.join(", ").toStdString();
 }
 
 TEST_F(ArtDirectionSheet, anUnreadableFileShowsTheBannerOverAnEmptyBoardAndAMoodRewritesIt)

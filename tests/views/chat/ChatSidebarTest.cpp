@@ -33,6 +33,7 @@
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -320,11 +321,20 @@ TEST_F(ChatSidebarTest, theScopeMenuChoosesTheConversationAndNamesIt)
     EXPECT_EQ(menu.title(), "Opening");
     EXPECT_EQ(menu.badge(), "Scene");
     EXPECT_TRUE(menu.thisSceneAction()->isChecked());
-    menu.wholeProjectAction()->trigger();
+    const auto heard = [&] { return QAccessible::queryAccessibleInterface(&menu)->text(QAccessible::Name); };
+    EXPECT_EQ(heard(), "Talk about: Opening, Scene");
+    // The menu opens on its current choice, so that a screen reader names an item and Return acts on it.
+    for (QAction* current : {menu.thisSceneAction(), menu.wholeProjectAction()}) {
+        current->trigger();
+        menu.menu()->popup(menu.mapToGlobal(QPoint(0, menu.height())));
+        EXPECT_EQ(menu.menu()->activeAction(), current) << current->text().toStdString();
+        menu.menu()->close();
+    }
     EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
     EXPECT_EQ(menu.title(), "Fixture");
     EXPECT_EQ(menu.badge(), "Project");
     EXPECT_TRUE(menu.wholeProjectAction()->isChecked());
+    EXPECT_EQ(heard(), "Talk about: Fixture, Project") << "the name follows the scope";
 }
 
 TEST_F(ChatSidebarTest, stopInterruptsTheAgentOfTheScopeOnScreen)

@@ -19,9 +19,9 @@ namespace {
 
 /// Answers the next file dialog that opens: picks `path` and confirms, or cancels.
 void answerNextDialog(std::optional<std::filesystem::path> path, QString* prompt, QString* filter = nullptr,
-                      QString* shownFolder = nullptr)
+                      QString* shownFolder = nullptr, QString* title = nullptr)
 {
-    QTimer::singleShot(0, [path, prompt, filter, shownFolder] {
+    QTimer::singleShot(0, [path, prompt, filter, shownFolder, title] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             for (QWidget* widget : QApplication::topLevelWidgets())
@@ -34,6 +34,8 @@ void answerNextDialog(std::optional<std::filesystem::path> path, QString* prompt
             *filter = dialog->nameFilters().join(";;");
         if (shownFolder)
             *shownFolder = dialog->directory().absolutePath();
+        if (title)
+            *title = dialog->windowTitle();
         if (!path) {
             dialog->reject();
             return;
@@ -81,16 +83,18 @@ TEST(FileDialogs, theWindowUnderAClosedDialogIsActiveAgainSoItsFieldsHearTheyLos
     EXPECT_EQ(typedIn->focusOuts, 1) << "a value typed before the click is committed on leaving the field";
 }
 
-TEST(FileDialogs, aFolderIsChosenWithThePromptOnItsButton)
+TEST(FileDialogs, aFolderIsChosenWithThePromptOnItsButtonAndInItsTitle)
 {
     test::TemporaryFolder folder;
     std::filesystem::create_directory(folder.path() / "Launch");
     FileDialogs dialogs;
     QString prompt;
     QString shownFolder;
-    answerNextDialog(folder.path() / "Launch", &prompt, nullptr, &shownFolder);
+    QString title;
+    answerNextDialog(folder.path() / "Launch", &prompt, nullptr, &shownFolder, &title);
     const auto chosen = test::runTask(dialogs.chooseFolder("Open Project", folder.path()));
     EXPECT_EQ(prompt, "Open Project");
+    EXPECT_EQ(title, "Open Project") << "the window says what it is for, not the toolkit's \"Find Directory\"";
     EXPECT_EQ(shownFolder.toStdString(), folder.path().string()) << "shown first in the folder asked for";
     ASSERT_TRUE(chosen);
     EXPECT_EQ(std::filesystem::canonical(*chosen), std::filesystem::canonical(folder.path() / "Launch"));
@@ -105,10 +109,11 @@ TEST(FileDialogs, aFileIsChosenAmongTheGivenTypesAndCancellingGivesNothing)
     test::TemporaryFolder folder;
     test::writeFile(folder.path() / "song.mp3", "ID3");
     FileDialogs dialogs;
-    QString prompt, filter, shownFolder;
-    answerNextDialog(folder.path() / "song.mp3", &prompt, &filter, &shownFolder);
+    QString prompt, filter, shownFolder, title;
+    answerNextDialog(folder.path() / "song.mp3", &prompt, &filter, &shownFolder, &title);
     const auto chosen = test::runTask(dialogs.chooseFile("Add Music", {"mp3", "wav"}));
     EXPECT_EQ(prompt, "Add Music");
+    EXPECT_EQ(title, "Add Music");
     EXPECT_EQ(filter, "*.mp3 *.wav");
     EXPECT_EQ(shownFolder, QDir::homePath()) << "among the user's files, never the folder the program started in";
     EXPECT_EQ(chosen, folder.path() / "song.mp3");

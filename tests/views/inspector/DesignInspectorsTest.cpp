@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QAccessible>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,22 @@ TEST_F(DesignInspectorsTest, aLayerWithoutParametersShowsOnlyItsHeaderTransformA
     ASSERT_EQ(flags.size(), 3u);
     EXPECT_EQ(flags[0]->flag().icon, "eye.fill") << "a visible layer's flag is on";
     EXPECT_EQ(flags[2]->flag().on, false);
+
+    // A screen reader hears each flag as a toggle with its on or off state.
+    const auto heard = [&] {
+        std::vector<std::pair<bool, bool>> states; // checkable, checked
+        for (LayerFlagButton* flag : layerInspector()->flags()->flags()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(flag);
+            states.emplace_back(face->state().checkable, face->state().checked);
+        }
+        return states;
+    };
+    using States = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ(heard(), (States{{true, true}, {true, false}, {true, false}})) << "Visible on, Locked and All scenes off";
+    QTest::mouseClick(layerInspector()->flags()->flags()[0], Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(introHas(R"("hidden": true)")) << introFile();
+    EXPECT_EQ(heard(), (States{{true, false}, {true, false}, {true, false}})) << "hidden: Visible is heard off";
 }
 
 TEST_F(DesignInspectorsTest, transformFieldsStoreTheirNumbersWithinRange)
@@ -351,7 +368,7 @@ TEST_F(DesignInspectorsTest, theMusicSectionSumsUpTheSongAndLimitsItsStart)
     ASSERT_NE(music, nullptr);
     ASSERT_TRUE(music->showsMusic());
     EXPECT_EQ(music->trackName()->text(), "Night Drive");
-    EXPECT_EQ(music->summary()->text(), "122.0 BPM \u00B7 1 phrase \u00B7 95s");
+    EXPECT_EQ(music->summary()->text(), "122 BPM \u00B7 1 phrase \u00B7 95s");
     retype(*music->startField()->number(), "120");
     EXPECT_NE(readDocumentFile(project.root() / "audio.json").find(R"("offset":94.4)"), std::string::npos)
         << readDocumentFile(project.root() / "audio.json");

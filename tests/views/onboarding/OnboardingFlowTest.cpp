@@ -8,6 +8,7 @@
 #include "app/views/onboarding/AllowedMark.hpp"
 #include "app/views/onboarding/AutonomyCard.hpp"
 #include "app/views/onboarding/CustomAgentFields.hpp"
+#include "app/views/onboarding/ModelStep.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/onboarding/PermissionRow.hpp"
 #include "app/views/onboarding/PermissionsStep.hpp"
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace zoetra {
 namespace {
@@ -124,6 +127,72 @@ TEST_F(OnboardingFlowView, tabOnTheWelcomeStepShowsTheRingOfItsOnlyButtonWhichHe
         EXPECT_EQ(QApplication::focusWidget(), &welcome->startButton());
         EXPECT_TRUE(welcome->startButton().showsFocusRing()) << (modifiers ? "Shift+Tab" : "Tab");
     }
+}
+
+/// The first interface with `role` in the tree under `face`, depth first.
+QAccessibleInterface* findRole(QAccessibleInterface* face, QAccessible::Role role)
+{
+    if (!face)
+        return nullptr;
+    if (face->role() == role)
+        return face;
+    for (int index = 0; index < face->childCount(); ++index)
+        if (QAccessibleInterface* found = findRole(face->child(index), role))
+            return found;
+    return nullptr;
+}
+
+TEST_F(OnboardingFlowView, screenReadersFindAFrameWithAHeadingAndHearWhichAgentsCannotBeChosen)
+{
+    open();
+    flow->setWindowTitle("Welcome to Reelcraft");
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(flow.get());
+    EXPECT_EQ(window->role(), QAccessible::Window) << "a frame, not a filler";
+    EXPECT_EQ(window->text(QAccessible::Name), "Welcome to Reelcraft");
+    QAccessibleInterface* heading = findRole(window, QAccessible::Heading);
+    ASSERT_NE(heading, nullptr) << "the first page has a heading";
+    EXPECT_EQ(heading->text(QAccessible::Name), "Turn intent into motion.");
+
+    detectionEnds();
+    getStarted();
+    struct Case {
+        const char* id;
+        const char* description;
+    };
+    const Case cases[] = {{"claude-code", ""}, {"opencode", "Not installed"}};
+    for (const Case& c : cases) {
+        AgentCard* card = flow->agentStep()->card(c.id);
+        ASSERT_NE(card, nullptr) << c.id;
+        const QString description = QAccessible::queryAccessibleInterface(card)->text(QAccessible::Description);
+        EXPECT_EQ(description.left(int(std::strlen(c.description))), c.description) << c.id;
+        EXPECT_EQ(description.isEmpty(), std::string(c.description).empty())
+            << c.id;
+    }
+}
+
+TEST_F(OnboardingFlowView, returnPressesTheButtonTheKeyboardIsOnElseTheStepsDefault)
+{
+    open();
+    detectionEnds();
+    getStarted();
+    flow->continueButton().click();
+    ASSERT_EQ(flow->steps().step(), Step::model);
+    auto* model = qobject_cast<ModelStep*>(flow->stepView());
+    ASSERT_NE(model, nullptr);
+    model->checkButton().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(flow->steps().step(), Step::model) << "the ring is on Check connection: the check runs, no skipping it";
+    EXPECT_EQ(model->check().phase, connectionStatus::State::Phase::running);
+
+    flow->go(Step::ready);
+    auto* ready = qobject_cast<ReadyStep*>(flow->stepView());
+    ASSERT_NE(ready, nullptr);
+    ready->sampleButton().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(windowActions, (std::vector<std::string>{"open main", "close welcome"}));
+    rig.advance(2s);
+    test::VirtualTimerSource::settle();
+    EXPECT_FALSE(rig.model().windowState().showingNewVideo()) << "Explore the sample, as the ring says: no New Video sheet";
 }
 
 TEST_F(OnboardingFlowView, detectionEndingOnTheWelcomeStepPrefillsTheAgent)

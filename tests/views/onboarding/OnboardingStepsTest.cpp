@@ -23,6 +23,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -390,6 +391,29 @@ TEST_F(ModelStepView, checksTheConnectionWithOneMessageInAScratchFolder)
     EXPECT_FALSE(step->signInButton().isHidden()) << "the agent was found, so it can sign in";
     EXPECT_EQ(step->signInButton().text(), "Sign in in a terminal");
     test::screenshot(welcome.window, "onboarding-model-step-failed");
+}
+
+TEST_F(ModelStepView, aLongFailureIsShownWholeAndTheButtonIsHeardByItsNewTitle)
+{
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&step->checkButton());
+    EXPECT_EQ(button->text(QAccessible::Name), "Check connection");
+    step->checkButton().click();
+    EXPECT_EQ(button->text(QAccessible::Name), "Check again") << "renamed with its title";
+
+    const std::string failure = "Custom agent isn't installed. There is no program Reelcraft can run at "
+                                "/opt/coding-agents/current/bin/my-agent-with-a-rather-long-name-that-wraps "
+                                "beyond two lines of the row.";
+    auto& session = checkSession(1);
+    session.session->turns.back()->push(AgentEvent::error(failure));
+    session.session->turns.back()->finish();
+    ASSERT_TRUE(test::waitUntil([&] { return step->check().phase == connectionStatus::State::Phase::failed; }));
+    EXPECT_EQ(status(), failure);
+    QLabel& text = step->statusText();
+    step->layout()->activate();
+    QApplication::processEvents();
+    EXPECT_LE(text.width(), 360);
+    EXPECT_GE(text.heightForWidth(text.width()), 3 * text.fontMetrics().lineSpacing()) << "the fixture wraps to three lines";
+    EXPECT_GE(text.height(), text.heightForWidth(text.width())) << "every line shows, none cut off";
 }
 
 TEST_F(ModelStepView, spaceOnCheckConnectionKeepsTheKeyboardOnItThroughTheCheck)

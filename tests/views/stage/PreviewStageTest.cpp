@@ -26,6 +26,7 @@
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -391,6 +392,7 @@ TEST_F(Stage, doubleClickingATextLayerOpensTheEditorWhichWritesEveryKeystroke)
     EXPECT_FALSE(overlay().isVisible()) << "the box hides while the text is edited";
     QTextEdit* field = editor->field();
     EXPECT_EQ(field->toPlainText(), "Hi");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), "Layer text");
     ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }));
     QTest::keyClicks(field, QStringLiteral("!"));
     EXPECT_NE(sceneFile().find("\"text\": \"Hi!\""), std::string::npos) << "typing goes on at the end: " << sceneFile();

@@ -200,6 +200,22 @@ TEST_F(Board, cardsShowTheirSceneNumberTitleLengthAndEmptyFieldsWithoutACard)
     EXPECT_FALSE(cardless.changed());
 }
 
+TEST_F(Board, screenReadersHearEachCardFieldByItsCaptionAndTheNewScenePromptByItsHeading)
+{
+    open("draft");
+    const std::pair<const char*, const char*> fields[] = {
+        {"title", "Title"}, {"onScreenText", "On screen"}, {"visual", "Visual"}, {"motion", "Motion"}};
+    for (const auto& [key, name] : fields) {
+        CardField* field = std::string(key) == "title" ? card("s1").title() : card("s1").field(key);
+        ASSERT_NE(field, nullptr) << key;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), name)
+            << "not the placeholder (\"Add on screen\u2026\")";
+    }
+    ASSERT_NE(view_->newSceneCard(), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view_->newSceneCard()->prompt())->text(QAccessible::Name),
+              "New scene");
+}
+
 TEST_F(Board, aCardGrowsWithTheLinesTypedInItsFields)
 {
     open("draft");

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAccessible>
 #include <QTest>
 
 #include <fstream>
@@ -61,13 +62,17 @@ protected:
         const auto& versions = rig.histories.back()->checkpoints;
         return versions.empty() ? std::string() : versions.back().message;
     }
-    /// The titles of the current tiles.
+    /// The titles of the current tiles, once each tile tells screen readers the same.
     static QStringList currentTiles(const TransitionPicker& picker)
     {
         QStringList current;
-        for (const TransitionTile* tile : picker.tiles())
+        for (TransitionTile* tile : picker.tiles()) {
             if (tile->isSelected())
                 current << tile->text();
+            const QAccessible::State heard = QAccessible::queryAccessibleInterface(tile)->state();
+            EXPECT_TRUE(heard.checkable) << tile->text().toStdString();
+            EXPECT_EQ(heard.checked, tile->isSelected()) << tile->text().toStdString() << " as a screen reader hears it";
+        }
         return current;
     }
 

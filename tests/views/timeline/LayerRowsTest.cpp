@@ -799,6 +799,10 @@ TEST_F(LayerRowsTest, theAddMenuAddsALayerAndSelectsIt)
         return texts;
     };
     EXPECT_EQ(entryTexts(), (QStringList{"Text", "Image\u2026", "Rectangle", "Ellipse"}));
+    add->entries().popup(add->mapToGlobal(QPoint(0, add->height())));
+    ASSERT_NE(add->entries().activeAction(), nullptr) << "the menu opens with an item under the keyboard";
+    EXPECT_EQ(add->entries().activeAction()->text(), "Text");
+    add->entries().close();
     model().openProject().noteLayerTypes({{"Text", {}}, {"PriceTag", {}}, {"LowerThird", {}}});
     EXPECT_EQ(entryTexts(), (QStringList{"Text", "Image\u2026", "Rectangle", "Ellipse", "From this project",
                                          "Lower third", "Price tag"}));

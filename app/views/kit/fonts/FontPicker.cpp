@@ -38,6 +38,7 @@ QWidget* fontSearchRow(QLineEdit* field)
     glass->setPixmap(symbols::icon(QStringLiteral("magnifyingglass"), semantic::tertiaryText()).pixmap(13, 13));
     row->addWidget(glass);
     field->setPlaceholderText(QStringLiteral("Search fonts"));
+    field->setAccessibleName(QStringLiteral("Search fonts"));
     row->addWidget(Field::plain(field), 1);
     return well;
 }

@@ -110,6 +110,7 @@ TEST_F(FontPickerWindow, searchMatchesNamesAnywhereIgnoringCaseAndKeepsTheQueryA
     picker_.list()->close();
     openList();
     EXPECT_EQ(picker_.searchField()->text(), "nothing like it") << "the query outlives the list";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(picker_.searchField())->text(QAccessible::Name), "Search fonts");
 }
 
 TEST_F(FontPickerWindow, aClickedRowIsSetAndClosesTheList)
