@@ -1,6 +1,5 @@
 #include "app/views/inspector/MusicFacts.hpp"
 
-#include "app/views/kit/TempoText.hpp"
 #include "kit/core/text/Numbers.hpp"
 
 #include <algorithm>
@@ -16,7 +15,7 @@ std::string trackName(const AudioAnalysis& music)
 std::string summary(const AudioAnalysis& music)
 {
     const auto phrases = static_cast<long long>(music.phrases ? music.phrases->size() : 0);
-    return tempoText(music.bpm) + " \u00B7 " + numbers::counted(phrases, "phrase", "phrases") + " \u00B7 " +
+    return numbers::fixed(music.bpm.value_or(0), 1) + " BPM \u00B7 " + numbers::counted(phrases, "phrase", "phrases") + " \u00B7 " +
            numbers::fixed(music.duration.value_or(0), 0) + "s";
 }
 

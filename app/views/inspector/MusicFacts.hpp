@@ -8,12 +8,12 @@
 // name, the one-line summary and how far into the song the video may start.
 //
 //   musicFacts::trackName(analysis)    // "assets/audio/Night Drive.m4a" → "Night Drive"
-//   musicFacts::summary(analysis)      // "120 BPM · 6 phrases · 95s"
+//   musicFacts::summary(analysis)      // "120.0 BPM · 6 phrases · 95s"
 namespace zoetra::musicFacts {
 
 /// The music file's name without folder and extension; empty without a file.
 std::string trackName(const AudioAnalysis& music);
-/// "<tempo> · N phrases · %.0fs" (the tempo as `tempoText` writes it), absent members counting as 0; always "phrases".
+/// "%.1f BPM · N phrases · %.0fs", absent members counting as 0; always "phrases".
 std::string summary(const AudioAnalysis& music);
 /// The latest start of the video in the song: one second before its end, never
 /// below 0 (0 without a length).

@@ -1,7 +1,5 @@
 #include "app/views/timeline/MusicLanePlan.hpp"
 
-#include "app/views/kit/TempoText.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -24,7 +22,8 @@ QString MusicLanePlan::title(const std::optional<AudioAnalysis>& music)
 
 QString MusicLanePlan::tempo(const std::optional<AudioAnalysis>& music)
 {
-    return QString::fromStdString(tempoText(music ? music->bpm : std::nullopt));
+    const double bpm = music && music->bpm ? *music->bpm : 0;
+    return QString::number(bpm, 'f', 0) + QStringLiteral(" BPM");
 }
 
 QString MusicLanePlan::capitalised(const QString& label)

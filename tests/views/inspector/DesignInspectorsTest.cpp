@@ -368,7 +368,7 @@ TEST_F(DesignInspectorsTest, theMusicSectionSumsUpTheSongAndLimitsItsStart)
     ASSERT_NE(music, nullptr);
     ASSERT_TRUE(music->showsMusic());
     EXPECT_EQ(music->trackName()->text(), "Night Drive");
-    EXPECT_EQ(music->summary()->text(), "122 BPM \u00B7 1 phrase \u00B7 95s");
+    EXPECT_EQ(music->summary()->text(), "122.0 BPM \u00B7 1 phrase \u00B7 95s");
     retype(*music->startField()->number(), "120");
     EXPECT_NE(readDocumentFile(project.root() / "audio.json").find(R"("offset":94.4)"), std::string::npos)
         << readDocumentFile(project.root() / "audio.json");

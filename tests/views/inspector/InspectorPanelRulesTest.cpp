@@ -159,10 +159,10 @@ TEST(MusicFacts, summaryNameAndLatestStart)
         double latestStart;
     };
     const Case cases[] = {
-        {music(std::nullopt, std::nullopt, std::nullopt, std::nullopt), "", "0 BPM \u00B7 0 phrases \u00B7 0s", 0},
+        {music(std::nullopt, std::nullopt, std::nullopt, std::nullopt), "", "0.0 BPM \u00B7 0 phrases \u00B7 0s", 0},
         {music("assets/audio/Night Drive.m4a", 121.96, 95.4, 1), "Night Drive",
-         "122 BPM \u00B7 1 phrase \u00B7 95s", 94.4},
-        {music("song.v2.mp3", 90, 0.6, 7), "song.v2", "90 BPM \u00B7 7 phrases \u00B7 1s", 0},
+         "122.0 BPM \u00B7 1 phrase \u00B7 95s", 94.4},
+        {music("song.v2.mp3", 90, 0.6, 7), "song.v2", "90.0 BPM \u00B7 7 phrases \u00B7 1s", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(musicFacts::trackName(c.music), c.name);

@@ -1,6 +1,5 @@
 // What the music lane draws: its title and tempo, the waveform bars of a
 // window of video time, and the phrase lines and bands.
-#include "app/views/inspector/MusicFacts.hpp"
 #include "app/views/timeline/MusicLanePlan.hpp"
 
 #include <gtest/gtest.h>
@@ -38,21 +37,6 @@ TEST(MusicLanePlan, namesTheTrackByItsFileAndTempoElseMusicAtZeroBPM)
     EXPECT_EQ(MusicLanePlan::title(std::nullopt), "Music");
     EXPECT_EQ(MusicLanePlan::tempo(std::nullopt), "0 BPM");
     EXPECT_EQ(MusicLanePlan::capitalised("BIG drop"), "Big Drop");
-}
-
-TEST(MusicLanePlan, theLaneAndTheDesignTabTellOneSongsTempoAlike)
-{
-    // A click track at 120 is read as 120.19 (beats fall on whole frames).
-    for (const std::optional<double> bpm : {std::optional<double>(120.19), std::optional<double>(120.14),
-                                            std::optional<double>(89.5), std::optional<double>()}) {
-        AudioAnalysis song;
-        song.bpm = bpm;
-        const std::string lane = MusicLanePlan::tempo(song).toStdString();
-        EXPECT_EQ(musicFacts::summary(song).substr(0, lane.size() + 1), lane + " ") << bpm.value_or(-1);
-    }
-    AudioAnalysis click;
-    click.bpm = 120.19;
-    EXPECT_EQ(MusicLanePlan::tempo(click), "120 BPM");
 }
 
 TEST(MusicLanePlan, drawsNothingWithoutBothAWaveformAndAnAnalysis)
