@@ -4,7 +4,7 @@
 // filter lets through without stopping it. A traced call costs the caller a
 // write to a pipe instead of a round trip to the tracer and back.
 //
-// The environment names the cookie and the pipe (kit/support/WriteReportFormat.hpp),
+// The environment names the cookie and the pipe (kit/core/io/WriteReportFormat.hpp),
 // which every process of the tree inherits at a descriptor number above
 // those programs count on. A program whose parent closed its descriptors
 // before starting it (as the agents do for their tools' shells) finds nothing
@@ -25,7 +25,7 @@
 // fopen, and those of static programs) go that way too.
 //
 // It links nothing but libc, and is never built with the sanitizers.
-#include "kit/support/WriteReportFormat.hpp"
+#include "kit/core/io/WriteReportFormat.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>

@@ -1,7 +1,7 @@
 #include "kit/support/WriteReportPipe.hpp"
 
 #include "kit/support/ProcessSpawn.hpp"
-#include "kit/support/WriteReportFormat.hpp"
+#include "kit/core/io/WriteReportFormat.hpp"
 #include "kit/support/WriteTrace.hpp"
 
 #include <linux/seccomp.h>

@@ -1,7 +1,7 @@
 #include "kit/support/WriteTracing.hpp"
 
 #include "kit/support/ProcessMemory.hpp"
-#include "kit/support/WriteReportFormat.hpp"
+#include "kit/core/io/WriteReportFormat.hpp"
 #include "kit/support/WriteReportPipe.hpp"
 #include "kit/support/WriteTrace.hpp"
 

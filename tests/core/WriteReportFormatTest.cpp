@@ -1,6 +1,6 @@
 // The environment entry that names a traced tree's report pipe, as the
 // application writes it and the preloaded reporter reads it.
-#include "kit/support/WriteReportFormat.hpp"
+#include "kit/core/io/WriteReportFormat.hpp"
 
 #include <gtest/gtest.h>
 
