@@ -17,29 +17,21 @@ using test::AgentProgram;
 using test::ScriptedReply;
 using test::ScriptedStep;
 
-/// One agent program and how its model asks it to run a shell command.
-struct ShellCase {
+/// One agent program; the rig knows how its model asks for its shell tool.
+struct ProgramCase {
     const char* name;
     AgentProgram program;
-    std::function<ScriptedStep(const std::string& command)> shell;
 };
 
-void PrintTo(const ShellCase& shellCase, std::ostream* out) { *out << shellCase.name; }
+void PrintTo(const ProgramCase& programCase, std::ostream* out) { *out << programCase.name; }
 
-const ShellCase shells[] = {
-    {"ClaudeCode", AgentProgram::claudeCode,
-     [](const std::string& command) {
-         return ScriptedStep::call("Bash", JSONValue::object({{"command", command}, {"description", "Write"}}));
-     }},
-    {"Codex", AgentProgram::codex,
-     [](const std::string& command) { return ScriptedStep::call("exec_command", JSONValue::object({{"cmd", command}})); }},
-    {"OpenCode", AgentProgram::openCode,
-     [](const std::string& command) {
-         return ScriptedStep::call("bash", JSONValue::object({{"command", command}, {"description", "Write"}}));
-     }},
+const ProgramCase programs[] = {
+    {"ClaudeCode", AgentProgram::claudeCode},
+    {"Codex", AgentProgram::codex},
+    {"OpenCode", AgentProgram::openCode},
 };
 
-class RealAgentWriteRoad : public ::testing::TestWithParam<ShellCase> {
+class RealAgentWriteRoad : public ::testing::TestWithParam<ProgramCase> {
 protected:
     RealAgentWriteRoad() : rig(GetParam().program) {}
     test::RealAgentRig rig;
@@ -57,7 +49,7 @@ TEST_P(RealAgentWriteRoad, theShellToolsWritesReachTheTurnsReportPipe)
         "mkdir -p road && for i in $(seq 50); do echo x > road/f$i; done && "
         "n=${ZOETRA_WRITE_REPORTS#*:} && n=${n%%:*} && stat -L -c %d:%i /proc/$$/fd/$n > road/found; "
         "echo ${ZOETRA_WRITE_REPORTS#*:*:} > road/named";
-    rig.service.script({{GetParam().shell(command)}, {ScriptedStep::say("Done.")}});
+    rig.service.script({{rig.shellCall(command)}, {ScriptedStep::say("Done.")}});
     ASSERT_TRUE(rig.turn("Write the files"));
     const fs::path road = rig.project.root() / "road";
     ASSERT_TRUE(fs::exists(road / "f50"));
@@ -66,8 +58,8 @@ TEST_P(RealAgentWriteRoad, theShellToolsWritesReachTheTurnsReportPipe)
     EXPECT_EQ(test::readFile(road / "found"), named) << "the shell had no report pipe";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RealAgentWriteRoad, ::testing::ValuesIn(shells),
-                         [](const ::testing::TestParamInfo<ShellCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, RealAgentWriteRoad, ::testing::ValuesIn(programs),
+                         [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zoetra
