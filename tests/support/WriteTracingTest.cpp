@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -148,10 +149,24 @@ TEST(WriteTracing, onlyAChildThatAsksIsTraced)
     EXPECT_EQ(child.writes(), nullptr);
 }
 
-/// How many entries `folder` of this process has: its descriptors, or its threads.
-std::ptrdiff_t entriesOf(const char* folder)
+/// The entries of `folder` of this process: its descriptors, each with what it
+/// leads to, or its threads. An earlier test's trace may still let go of its
+/// own meanwhile, so a test asks that nothing is there that was not before.
+std::set<std::string> entriesOf(const char* folder)
 {
-    return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    std::set<std::string> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        std::error_code gone;
+        const fs::path target = fs::read_symlink(entry.path(), gone);
+        entries.insert(entry.path().filename().string() + " " + target.string());
+    }
+    return entries;
+}
+
+bool noneBut(const std::set<std::string>& before, const char* folder)
+{
+    const std::set<std::string> now = entriesOf(folder);
+    return std::includes(before.begin(), before.end(), now.begin(), now.end());
 }
 
 TEST(WriteTracing, aChildThatCannotStartLeavesNoDescriptorBehind)
@@ -159,7 +174,7 @@ TEST(WriteTracing, aChildThatCannotStartLeavesNoDescriptorBehind)
     const auto before = entriesOf("/proc/self/fd");
     ChildProcess child({.executable = "/nonexistent/agent", .traceWrites = true});
     EXPECT_THROW(child.start(), ProcessLaunchError);
-    EXPECT_EQ(entriesOf("/proc/self/fd"), before);
+    EXPECT_TRUE(noneBut(before, "/proc/self/fd"));
 }
 
 TEST(WriteTracing, theTracerLetsGoOnceTheTreeHasEnded)
@@ -171,7 +186,7 @@ TEST(WriteTracing, theTracerLetsGoOnceTheTreeHasEnded)
     const std::shared_ptr<WriteTrace> trace = traceOf("(sleep 0.2; printf z > c) &", folder.path());
     EXPECT_TRUE(test::waitUntil([&] { return notedIn(*trace, folder.path()).contains("c"); }, 10s));
     EXPECT_TRUE(test::waitUntil(
-        [&] { return entriesOf("/proc/self/fd") == descriptors && entriesOf("/proc/self/task") == threads; }, 10s));
+        [&] { return noneBut(descriptors, "/proc/self/fd") && noneBut(threads, "/proc/self/task"); }, 10s));
     EXPECT_TRUE(trace->hasTreeEnded());
 }
 
