@@ -150,15 +150,18 @@ TEST(WriteTracing, onlyAChildThatAsksIsTraced)
 }
 
 /// The entries of `folder` of this process: its descriptors, each with what it
-/// leads to, or its threads. An earlier test's trace may still let go of its
-/// own meanwhile, so a test asks that nothing is there that was not before.
+/// leads to (but the listing's own), or its threads. An earlier test's trace
+/// may still let go of its own meanwhile, so a test asks that nothing is there
+/// that was not before.
 std::set<std::string> entriesOf(const char* folder)
 {
+    const fs::path listing = fs::canonical(folder);
     std::set<std::string> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(listing)) {
         std::error_code gone;
         const fs::path target = fs::read_symlink(entry.path(), gone);
-        entries.insert(entry.path().filename().string() + " " + target.string());
+        if (target != listing)
+            entries.insert(entry.path().filename().string() + " " + target.string());
     }
     return entries;
 }
