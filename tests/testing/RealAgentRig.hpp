@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 
 namespace zoetra::test {
 
@@ -38,6 +39,21 @@ constexpr std::chrono::milliseconds realTurnLimit = std::chrono::minutes(4);
 
 /// The agent programs and the dialect each one's model service speaks.
 enum class AgentProgram { claudeCode, codex, openCode };
+
+/// An agent program with the name its test cases carry.
+struct NamedAgentProgram {
+    const char* name;
+    AgentProgram program;
+};
+
+inline void PrintTo(const NamedAgentProgram& named, std::ostream* out) { *out << named.name; }
+
+/// Every real agent program, for a test run once with each.
+inline constexpr NamedAgentProgram everyAgentProgram[] = {
+    {"ClaudeCode", AgentProgram::claudeCode},
+    {"Codex", AgentProgram::codex},
+    {"OpenCode", AgentProgram::openCode},
+};
 
 inline ScriptedModelService::Dialect dialectOf(AgentProgram program)
 {

@@ -17,21 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::AgentProgram;
 using test::ScriptedStep;
-
-struct ProgramCase {
-    const char* name;
-    AgentProgram program;
-};
-
-void PrintTo(const ProgramCase& programCase, std::ostream* out) { *out << programCase.name; }
-
-const ProgramCase programs[] = {
-    {"ClaudeCode", AgentProgram::claudeCode},
-    {"Codex", AgentProgram::codex},
-    {"OpenCode", AgentProgram::openCode},
-};
 
 std::uintmax_t sizeOf(const fs::path& file)
 {
@@ -40,7 +26,7 @@ std::uintmax_t sizeOf(const fs::path& file)
     return error ? 0 : size;
 }
 
-class RealAgentStop : public ::testing::TestWithParam<ProgramCase> {
+class RealAgentStop : public ::testing::TestWithParam<test::NamedAgentProgram> {
 protected:
     RealAgentStop() : rig(GetParam().program) {}
 
@@ -72,8 +58,10 @@ TEST_P(RealAgentStop, stopEndsTheLoopTheAgentsShellLeftInASessionOfItsOwn)
     EXPECT_EQ(sizeOf(loop), written) << "the loop the stopped turn left still writes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RealAgentStop, ::testing::ValuesIn(programs),
-                         [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, RealAgentStop, ::testing::ValuesIn(test::everyAgentProgram),
+                         [](const ::testing::TestParamInfo<test::NamedAgentProgram>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace zoetra

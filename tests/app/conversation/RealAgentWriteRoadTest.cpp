@@ -13,25 +13,10 @@ namespace zoetra {
 namespace {
 
 namespace fs = std::filesystem;
-using test::AgentProgram;
 using test::ScriptedReply;
 using test::ScriptedStep;
 
-/// One agent program; the rig knows how its model asks for its shell tool.
-struct ProgramCase {
-    const char* name;
-    AgentProgram program;
-};
-
-void PrintTo(const ProgramCase& programCase, std::ostream* out) { *out << programCase.name; }
-
-const ProgramCase programs[] = {
-    {"ClaudeCode", AgentProgram::claudeCode},
-    {"Codex", AgentProgram::codex},
-    {"OpenCode", AgentProgram::openCode},
-};
-
-class RealAgentWriteRoad : public ::testing::TestWithParam<ProgramCase> {
+class RealAgentWriteRoad : public ::testing::TestWithParam<test::NamedAgentProgram> {
 protected:
     RealAgentWriteRoad() : rig(GetParam().program) {}
     test::RealAgentRig rig;
@@ -58,8 +43,10 @@ TEST_P(RealAgentWriteRoad, theShellToolsWritesReachTheTurnsReportPipe)
     EXPECT_EQ(test::readFile(road / "found"), named) << "the shell had no report pipe";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RealAgentWriteRoad, ::testing::ValuesIn(programs),
-                         [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, RealAgentWriteRoad, ::testing::ValuesIn(test::everyAgentProgram),
+                         [](const ::testing::TestParamInfo<test::NamedAgentProgram>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace zoetra
